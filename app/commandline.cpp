@@ -18,7 +18,10 @@ const CommandName Commands[] = {
     {"previous", CommandLine::Previous, 1, 1}, {"history", CommandLine::History, 0, 1},
     {"add", CommandLine::Add, 2, 2},           {"prune", CommandLine::Prune, 2, 2},
     {"trash", CommandLine::Trash, 2, 2},       {"help", CommandLine::Help, 0, -1},
-    {"version", CommandLine::Version, 0, -1},
+    {"version", CommandLine::Version, 0, -1},  {"follow", CommandLine::Follow, 1, 1},
+    {"hold", CommandLine::Hold, 1, 1},         {"keep", CommandLine::Keep, 2, 2},
+    {"unkeep", CommandLine::Unkeep, 2, 2},     {"watch", CommandLine::Watch, 0, -1},
+    {"export", CommandLine::Export, 0, -1},    {"import", CommandLine::Import, 1, 1},
 };
 
 // Qt's options that take the next argument, as QGuiApplication and
@@ -189,7 +192,7 @@ void CommandLine::checkOperands()
             continue;
         if (operands.size() < candidate.fewest)
             problem = MissingOperand;
-        else if (operands.size() > candidate.most)
+        else if (candidate.most >= 0 && operands.size() > candidate.most)
             problem = ExtraOperand;
     }
 }
@@ -206,6 +209,16 @@ ConfigStore CommandLine::options() const
 
 bool CommandLine::targetNeedsNoConfiguration() const
 {
+    // An import names each link by its absolute path.
+    if (command == Import)
+        return true;
+    if (command == Watch || command == Export) {
+        for (const QString &operand : operands) {
+            if (!QDir::isAbsolutePath(operand))
+                return false;
+        }
+        return !operands.isEmpty();
+    }
     return command != List && command != Window && !operands.isEmpty()
         && QDir::isAbsolutePath(operands.first());
 }
@@ -220,6 +233,11 @@ bool CommandLine::changes() const
     case Add:
     case Prune:
     case Trash:
+    case Follow:
+    case Hold:
+    case Keep:
+    case Unkeep:
+    case Import:
         return true;
     default:
         return false;
@@ -289,6 +307,12 @@ QString CommandLine::usage()
               "       quillfen --add TARGET FILE [--use] [--dry-run] [--json]\n"
               "       quillfen --trash TARGET VERSION [--dry-run] [--json]\n"
               "       quillfen --prune TARGET KEEP [--dry-run] [--json]\n"
+              "       quillfen --follow TARGET | --hold TARGET [--dry-run] [--json]\n"
+              "       quillfen --keep TARGET VERSION | --unkeep TARGET VERSION [--dry-run] "
+              "[--json]\n"
+              "       quillfen --watch [TARGET...] [--json]\n"
+              "       quillfen --export [TARGET...]\n"
+              "       quillfen --import FILE [--dry-run] [--json]\n"
               "       quillfen -h | --help | --version\n");
 }
 
@@ -318,7 +342,22 @@ QString CommandLine::help()
              "  --trash TARGET VERSION\n"
              "                       move VERSION to the trash, unless it is the one in use\n"
              "  --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never\n"
-             "                       the one in use, and print each name moved\n"
+             "                       the one in use or one kept, and print each name moved\n"
+             "  --follow TARGET      point the link to the newest version now and to each\n"
+             "                       newer one once it is written whole; --set, --previous,\n"
+             "                       --to-link and a pick in the window end it\n"
+             "  --hold TARGET        end following: the link stays where it is\n"
+             "  --keep TARGET VERSION\n"
+             "                       keep VERSION: no clean-up moves it to the trash\n"
+             "  --unkeep TARGET VERSION\n"
+             "                       remove that mark\n"
+             "  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of\n"
+             "                       each following target (all when none is named) to each\n"
+             "                       new version, one line per change\n"
+             "  --export [TARGET...] every target's state as JSON: folder, link name, version\n"
+             "                       in use, whether it follows, the versions kept\n"
+             "  --import FILE        apply such a file (\"-\" reads standard input): point\n"
+             "                       each link, set following and keep marks\n"
              "  --dry-run            with a command that changes something: say what it\n"
              "                       would do, and change nothing\n"
              "  --json               print one JSON document instead of text\n"
@@ -341,7 +380,8 @@ QString CommandLine::help()
              "  Debug_to_file 1      empty log.log in the working directory at start\n"
              "\n"
              "Every change of a link is recorded in $XDG_STATE_HOME/quillfen/history\n"
-             "(~/.local/state/quillfen/history).\n"
+             "(~/.local/state/quillfen/history). Following and keep marks are kept in\n"
+             "each folder's .quillfen-state, shared by every user and host that sees it.\n"
              "\n"
              "Exit status, the same with and without --json: 0 done (also where it was so\n"
              "already, with a note on standard error), 1 not done and nothing changed, 2 bad\n"
@@ -354,5 +394,6 @@ QString CommandLine::noDisplayText()
     return tr("quillfen: the window needs a display, and none was found (DISPLAY and "
               "WAYLAND_DISPLAY are not set).\n"
               "These work without one: --list, --set, --to-link, --rename, --previous, "
-              "--history, --add, --trash, --prune, --help and --version.\n");
+              "--history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, "
+              "--export, --import, --help and --version.\n");
 }

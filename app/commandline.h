@@ -31,7 +31,14 @@ public:
         History,
         Add,
         Prune,
-        Trash
+        Trash,
+        Follow,
+        Hold,
+        Keep,
+        Unkeep,
+        Watch,
+        Export,
+        Import
     };
     enum Problem {
         NoProblem,

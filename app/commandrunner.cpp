@@ -2,11 +2,13 @@
 #include "configstore.h"
 #include "history.h"
 #include "safefs.h"
+#include "buildwatch.h"
 #include "versionactions.h"
 #include "versionentry.h"
 #include "versionlisting.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -165,6 +167,18 @@ int CommandRunner::runCommand()
         return prune();
     case CommandLine::Trash:
         return trash();
+    case CommandLine::Follow:
+    case CommandLine::Hold:
+        return follow(line.command == CommandLine::Follow);
+    case CommandLine::Keep:
+    case CommandLine::Unkeep:
+        return keep(line.command == CommandLine::Keep);
+    case CommandLine::Watch:
+        return watch();
+    case CommandLine::Export:
+        return exportState();
+    case CommandLine::Import:
+        return importState();
     default:
         return BadUsage;
     }
@@ -213,6 +227,11 @@ int CommandRunner::readTarget(VersionListing *listing)
                  + tr("%1 entries of %2 left out: their names are not valid UTF-8, so they can "
                       "be neither shown nor changed exactly")
                        .arg(QString::number(listing->undecodable), listing->linkName())
+                 + QLatin1Char('\n'));
+    if (!listing->state.problem().isEmpty())
+        complain(QStringLiteral("quillfen: ")
+                 + tr("%1; read as no following and no kept versions")
+                       .arg(listing->state.problem())
                  + QLatin1Char('\n'));
     return Done;
 }
@@ -265,6 +284,12 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
     }
     if (!result.warning.isEmpty())
         complain(QStringLiteral("quillfen: ") + result.warning + QLatin1Char('\n'));
+    if (!result.unfinished.isEmpty() && !line.json)
+        complain(QStringLiteral("quillfen: ")
+                 + tr("%1 is newer, but still being written: --watch or the window points the "
+                      "link to it once it is finished")
+                       .arg(result.unfinished.join(QLatin1String(", ")))
+                 + QLatin1Char('\n'));
     // What was done is told also where the action then failed.
     if (line.json) {
         QJsonObject answer = resultJson(result);
@@ -298,6 +323,13 @@ QJsonObject CommandRunner::resultJson(const ActionResult &result) const
                                    {QStringLiteral("to"), QFileInfo(result.path).fileName()}});
     if (!result.existing.isEmpty())
         object.insert(QStringLiteral("version"), result.existing);
+    if (result.followsChanged || line.command == CommandLine::Follow
+        || line.command == CommandLine::Hold)
+        object.insert(QStringLiteral("follows"), result.follows);
+    if (!result.unfinished.isEmpty())
+        object.insert(QStringLiteral("unfinished"), QJsonArray::fromStringList(result.unfinished));
+    if (line.command == CommandLine::Keep || line.command == CommandLine::Unkeep)
+        object.insert(QStringLiteral("kept"), line.command == CommandLine::Keep);
     if (line.command == CommandLine::Prune || line.command == CommandLine::Trash)
         object.insert(QStringLiteral("trashed"), QJsonArray::fromStringList(result.trashed));
     if (line.command == CommandLine::Prune || line.command == CommandLine::Trash) {
@@ -327,6 +359,13 @@ QString CommandRunner::planText(const ActionResult &result) const
         lines << (result.before.isEmpty() ? tr("would point the link to %1").arg(result.after)
                                           : tr("would point the link to %1 instead of %2")
                                                 .arg(result.after, result.before));
+    if (result.followsChanged)
+        lines << (result.follows ? tr("would make %1 follow its newest version").arg(linkName)
+                                 : tr("would hold %1 where it is").arg(linkName));
+    if (line.command == CommandLine::Keep && result.changed)
+        lines << tr("would keep %1").arg(result.existing);
+    if (line.command == CommandLine::Unkeep && result.changed)
+        lines << tr("would no longer keep %1").arg(result.existing);
     lines << result.trashed;
     for (const auto &version : result.kept)
         lines << tr("kept: %1, as %2").arg(version.first, version.second);
@@ -378,9 +417,10 @@ int CommandRunner::listTargets()
         }
         const VersionListing listing = VersionListing::read(targets.at(i).file);
         if (!line.json) {
-            print(QStringLiteral("%1\t%2\t%3\n")
+            print(QStringLiteral("%1\t%2\t%3\t%4\n")
                       .arg(QString::number(i + 1), escaped(targets.at(i).label()),
-                           escaped(stateOf(listing))));
+                           escaped(stateOf(listing)),
+                           listing.follows() ? tr("follows the newest") : tr("held")));
             continue;
         }
         const QString linkPath = listing.linkPath();
@@ -393,6 +433,7 @@ int CommandRunner::listTargets()
             {QStringLiteral("dir"), listing.dir.absolutePath()},
             {QStringLiteral("name"), listing.linkName()},
             {QStringLiteral("state"), state},
+            {QStringLiteral("follows"), listing.follows()},
             {QStringLiteral("link"),
              nameOrNull(isLink ? QFileInfo(SafeFs::linkTarget(linkPath)).fileName() : QString())}});
     }
@@ -417,10 +458,12 @@ int CommandRunner::listVersions()
         const VersionEntry &entry = listing.entries.at(i);
         names << entry.name;
         lines += (listing.isCurrent(i) ? QLatin1String("* ") : QLatin1String("  "))
-            + escaped(entry.name) + QLatin1Char('\n');
+            + escaped(entry.name)
+            + (listing.isKept(i) ? QLatin1Char('\t') + tr("kept") : QString()) + QLatin1Char('\n');
         versions.append(QJsonObject {
             {QStringLiteral("name"), entry.name},
             {QStringLiteral("current"), listing.isCurrent(i)},
+            {QStringLiteral("kept"), listing.isKept(i)},
             {QStringLiteral("size"), entry.size},
             {QStringLiteral("birth"),
              entry.birthKnown ? QJsonValue(QDateTime::fromMSecsSinceEpoch(entry.birthMsecs, Qt::UTC)
@@ -437,7 +480,8 @@ int CommandRunner::listVersions()
     }
     printJson(QJsonObject {{QStringLiteral("target"),
                             QJsonObject {{QStringLiteral("dir"), listing.dir.absolutePath()},
-                                         {QStringLiteral("name"), listing.linkName()}}},
+                                         {QStringLiteral("name"), listing.linkName()},
+                                         {QStringLiteral("follows"), listing.follows()}}},
                            {QStringLiteral("versions"), versions}});
     return Done;
 }
@@ -588,4 +632,201 @@ int CommandRunner::trash()
     const ActionResult result
         = VersionActions(target, line.dryRun).moveToTrash({line.operands.at(1)});
     return finish(result, result.trashed);
+}
+
+int CommandRunner::follow(bool on)
+{
+    QFileInfo target;
+    if (const int status = actionTarget(&target))
+        return status;
+    const ActionResult result = VersionActions(target, line.dryRun).follow(on);
+    return finish(result, {on && result.ok ? result.after : QString()});
+}
+
+int CommandRunner::keep(bool on)
+{
+    QFileInfo target;
+    if (const int status = actionTarget(&target))
+        return status;
+    return finish(VersionActions(target, line.dryRun).keep(line.operands.at(1), on), QStringList());
+}
+
+bool CommandRunner::namedTargets(QVector<QFileInfo> *links)
+{
+    if (line.operands.isEmpty()) {
+        for (const ConfiguredTarget &target : qAsConst(targets)) {
+            if (target.problem.isEmpty())
+                links->append(target.file);
+        }
+        return true;
+    }
+    const QStringList operands = line.operands;
+    for (const QString &operand : operands) {
+        line.operands = QStringList {operand};
+        const int index = targetFromOperand();
+        if (index < 0)
+            return false;
+        links->append(targets.at(index).file);
+    }
+    line.operands = operands;
+    return true;
+}
+
+int CommandRunner::watch()
+{
+    QVector<QFileInfo> links;
+    if (!namedTargets(&links))
+        return BadUsage;
+    if (links.isEmpty()) {
+        complain(QStringLiteral("quillfen: ") + tr("there is no target to watch") + QLatin1Char('\n'));
+        return BadUsage;
+    }
+    BuildWatch buildWatch;
+    QObject::connect(&buildWatch, &BuildWatch::followed,
+                     [this](const QString &linkPath, const ActionResult &result) {
+                         if (!result.ok) {
+                             complain(QStringLiteral("quillfen: ") + escaped(linkPath)
+                                      + QStringLiteral(": ") + result.message + QLatin1Char('\n'));
+                             return;
+                         }
+                         if (!result.warning.isEmpty())
+                             complain(QStringLiteral("quillfen: ") + result.warning
+                                      + QLatin1Char('\n'));
+                         if (line.json)
+                             printJson(QJsonObject {{QStringLiteral("link"), linkPath},
+                                                    {QStringLiteral("before"), nameOrNull(result.before)},
+                                                    {QStringLiteral("after"), nameOrNull(result.after)}});
+                         else
+                             print(QStringLiteral("%1\t%2\t%3\n")
+                                       .arg(escaped(linkPath), escaped(result.before),
+                                            escaped(result.after)));
+                     });
+    const int stop = SafeFs::stopRequests();
+    QSocketNotifier stopped(stop, QSocketNotifier::Read);
+    stopped.setEnabled(stop >= 0);
+    QObject::connect(&stopped, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    buildWatch.setTargets(links);
+    QCoreApplication::exec();
+    return Done;
+}
+
+int CommandRunner::exportState()
+{
+    QVector<QFileInfo> links;
+    if (!namedTargets(&links))
+        return BadUsage;
+    QJsonArray all;
+    for (const QFileInfo &link : qAsConst(links)) {
+        const VersionListing listing = VersionListing::read(link);
+        if (!listing.state.problem().isEmpty())
+            complain(QStringLiteral("quillfen: ") + listing.state.problem() + QLatin1Char('\n'));
+        const int current = listing.currentIndex();
+        QStringList kept;
+        for (int i = 0; i < listing.entries.size(); ++i) {
+            if (listing.isKept(i))
+                kept << listing.entries.at(i).name;
+        }
+        all.append(QJsonObject {
+            {QStringLiteral("folder"), listing.dir.absolutePath()},
+            {QStringLiteral("link"), listing.linkName()},
+            {QStringLiteral("version"),
+             nameOrNull(current >= 0 ? listing.entries.at(current).name : QString())},
+            {QStringLiteral("follows"), listing.follows()},
+            {QStringLiteral("kept"), QJsonArray::fromStringList(kept)}});
+    }
+    printJson(QJsonObject {{QStringLiteral("quillfen-export"), 1}, {QStringLiteral("targets"), all}});
+    return Done;
+}
+
+int CommandRunner::importState()
+{
+    const QString fileName = line.operands.at(0);
+    QFile file;
+    const bool opened = fileName == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                       : (file.setFileName(fileName),
+                                                          file.open(QIODevice::ReadOnly));
+    QJsonParseError parsed {};
+    const QJsonDocument document
+        = opened ? QJsonDocument::fromJson(file.read(16 * 1024 * 1024), &parsed) : QJsonDocument();
+    const QJsonValue entries = document.object().value(QStringLiteral("targets"));
+    if (!opened || parsed.error != QJsonParseError::NoError || !entries.isArray()
+        || document.object().value(QStringLiteral("quillfen-export")).toInt() != 1) {
+        complain(QStringLiteral("quillfen: ")
+                 + tr("%1 is not a state written by --export: %2")
+                       .arg(fileName, !opened ? file.errorString()
+                                          : parsed.error != QJsonParseError::NoError
+                                          ? parsed.errorString()
+                                          : tr("its format is unknown"))
+                 + QLatin1Char('\n'));
+        return BadUsage;
+    }
+    bool anyChanged = false;
+    bool anyProblem = false;
+    QJsonArray answers;
+    QStringList lines;
+    for (const QJsonValue &value : entries.toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QString folder = entry.value(QStringLiteral("folder")).toString();
+        const QString linkName = entry.value(QStringLiteral("link")).toString();
+        const QString linkPath = QDir(folder).absoluteFilePath(linkName);
+        QStringList problems;
+        const auto told = [&](const ActionResult &result, const QString &done) {
+            if (result.changed && !done.isEmpty())
+                lines << escaped(linkPath) + QStringLiteral(": ") + escaped(done);
+            anyChanged = anyChanged || result.changed;
+            if (!result.ok && result.refusal != ActionResult::AlreadyDone)
+                problems << result.message;
+        };
+        const ConfiguredTarget target = ConfiguredTarget::atPath(linkPath);
+        if (!QDir::isAbsolutePath(folder) || !target.problem.isEmpty()) {
+            problems << tr("%1 is no target: %2")
+                            .arg(linkPath, target.problem.isEmpty() ? tr("the folder is not absolute")
+                                                                    : target.problem);
+        } else {
+            VersionActions actions(target.file, line.dryRun);
+            const bool follows = entry.value(QStringLiteral("follows")).toBool();
+            const QString version = entry.value(QStringLiteral("version")).toString();
+            if (follows) {
+                const ActionResult result = actions.follow(true);
+                told(result, result.before != result.after
+                         ? tr("follows its newest version, %1").arg(result.after)
+                         : tr("follows its newest version"));
+            } else {
+                if (!version.isEmpty()) {
+                    const ActionResult result = actions.pick(version, false);
+                    told(result, tr("leads to %1").arg(version));
+                }
+                const ActionResult result = actions.follow(false);
+                told(result, tr("held where it is"));
+            }
+            QStringList wanted;
+            for (const QJsonValue &name : entry.value(QStringLiteral("kept")).toArray())
+                wanted << name.toString();
+            const VersionListing listing = VersionListing::read(target.file);
+            for (const QString &name : qAsConst(wanted))
+                told(actions.keep(name, true), tr("keeps %1").arg(name));
+            for (const QString &name : listing.state.kept(listing.linkName())) {
+                if (!wanted.contains(name) && listing.indexOf(name) >= 0)
+                    told(actions.keep(name, false), tr("no longer keeps %1").arg(name));
+            }
+        }
+        for (const QString &problem : qAsConst(problems))
+            complain(QStringLiteral("quillfen: ") + problem + QLatin1Char('\n'));
+        anyProblem = anyProblem || !problems.isEmpty();
+        answers.append(QJsonObject {{QStringLiteral("link"), linkPath},
+                                    {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}});
+    }
+    const int status = !anyProblem ? Done : anyChanged ? PartlyDone : Refused;
+    if (line.json) {
+        QJsonObject answer {{QStringLiteral("changed"), anyChanged},
+                            {QStringLiteral("dry_run"), line.dryRun},
+                            {QStringLiteral("targets"), answers}};
+        if (status != Done)
+            answer.insert(QStringLiteral("error"), lastComplaint);
+        printJson(answer);
+    } else {
+        for (const QString &done : qAsConst(lines))
+            print((line.dryRun ? tr("would change %1").arg(done) : done) + QLatin1Char('\n'));
+    }
+    return status;
 }

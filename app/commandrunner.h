@@ -42,7 +42,15 @@ private:
     int add();
     int prune();
     int trash();
+    int follow(bool on);
+    int keep(bool on);
+    int watch();
+    int exportState();
+    int importState();
     int runCommand();
+    // The targets the operands name (all usable ones where none), or
+    // false after saying why.
+    bool namedTargets(QVector<QFileInfo> *links);
     // The exit status, after a refusal has been given as JSON where asked.
     int answered(int status);
 

@@ -50,6 +50,13 @@ public:
     QString existing; // the version that already is what was asked for
     QStringList trashed; // the names moved to the trash
     QVector<QPair<QString, QString>> kept; // what a clean-up kept, and why
+    // Whether the target follows its newest version, where the action
+    // started or ended that.
+    bool followsChanged = false;
+    bool follows = false;
+    // Versions newer than the link's that are still being written, so that
+    // following looks again.
+    QStringList unfinished;
 };
 
 #endif // ACTIONRESULT_H

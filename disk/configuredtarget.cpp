@@ -1,4 +1,5 @@
 #include "configuredtarget.h"
+#include "folderstate.h"
 #include "configstore.h"
 #include "safefs.h"
 #include "texttokens.h"
@@ -53,6 +54,8 @@ QString ConfiguredTarget::problemOf(const QString &fileName, const QFileInfo &fi
         return tr("the link's name %1 has neither a base name nor a suffix").arg(fileName);
     if (file.isDir())
         return tr("%1 is a folder, not a link").arg(file.absoluteFilePath());
+    if (name == QLatin1String(FolderState::FileName))
+        return tr("%1 is the name of Quillfen's own file in each folder").arg(fileName);
     return QString();
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -40,6 +41,7 @@ public:
         bool birthKnown = false;
         qint64 birthMsecs = 0;
         qint64 size = 0; // of what a link leads to, for a link
+        qint64 modifiedMsecs = 0; // the last write, of what a link leads to
     };
 
     // The names in a directory, hidden ones (".name") left out, in no
@@ -144,6 +146,25 @@ public:
                                  FsError &error);
     // Removes a temporary copy of ours that will not be published.
     static void discardTemporary(const QString &temporary);
+
+    // Some process (of those this one may look into) has the file at path
+    // open for writing: a build still being written. False where the
+    // system does not tell.
+    static bool isOpenForWriting(const QString &path);
+
+    // Events of folders: a descriptor that becomes readable when an entry
+    // of a folder watched is created, removed, renamed in or out, or closed
+    // after writing; -1 where the system has none (then poll). Each folder
+    // watched has a number; readFolderEvents takes the pending events and
+    // returns the numbers of the folders they came from.
+    static int openFolderEvents();
+    static int watchFolder(int events, const QString &dirPath);
+    static QVector<int> readFolderEvents(int events);
+    static void closeFolderEvents(int events);
+    // A descriptor that becomes readable once SIGINT or SIGTERM (on
+    // Windows, Ctrl+C) asked the process to end, so that the event loop
+    // ends it cleanly; -1 where none can be had.
+    static int stopRequests();
 
     // Standard error is a terminal, where a progress line can be redrawn.
     static bool standardErrorIsTerminal();

@@ -9,9 +9,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -163,7 +168,8 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     const QByteArray name = QFile::encodeName(path);
 #ifdef Q_OS_LINUX
     struct statx sx;
-    const unsigned wanted = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_NLINK;
+    const unsigned wanted
+        = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_NLINK | STATX_MTIME;
     if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0)
         return result;
     result.exists = true;
@@ -183,6 +189,7 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
             = identityFrom(makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino);
     result.isFile = S_ISREG(sx.stx_mode);
     result.size = qint64(sx.stx_size);
+    result.modifiedMsecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
     if (sx.stx_mask & STATX_BTIME) {
         result.birthKnown = true;
         result.birthMsecs = qint64(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
@@ -204,6 +211,7 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
         return result;
     result.isFile = S_ISREG(st.st_mode);
     result.size = qint64(st.st_size);
+    result.modifiedMsecs = qint64(st.st_mtime) * 1000;
 #endif
     return result;
 }
@@ -840,4 +848,130 @@ int SafeFs::openForAppend(const QString &path, bool *endsInNewline, FsError &err
 bool SafeFs::standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool SafeFs::isOpenForWriting(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    // Every descriptor of every process this one may look into: /proc tells
+    // which file each leads to and whether it was opened for writing.
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return false;
+    bool writing = false;
+    while (const struct dirent *process = ::readdir(processes)) {
+        if (writing || process->d_name[0] < '0' || process->d_name[0] > '9')
+            continue;
+        const QByteArray fdDir = QByteArray("/proc/") + process->d_name + "/fd";
+        DIR *descriptors = ::opendir(fdDir.constData());
+        if (!descriptors)
+            continue;
+        while (const struct dirent *descriptor = ::readdir(descriptors)) {
+            if (descriptor->d_name[0] == '.')
+                continue;
+            struct stat open;
+            const QByteArray entry = fdDir + '/' + descriptor->d_name;
+            if (::stat(entry.constData(), &open) != 0 || open.st_ino != file.st_ino
+                || open.st_dev != file.st_dev)
+                continue;
+            QFile info(QString::fromLatin1(QByteArray("/proc/") + process->d_name + "/fdinfo/"
+                                           + descriptor->d_name));
+            if (!info.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : info.readAll().split('\n')) {
+                if (line.startsWith("flags:")
+                    && (line.mid(6).trimmed().toUInt(nullptr, 8) & O_ACCMODE) != O_RDONLY)
+                    writing = true;
+            }
+            if (writing)
+                break;
+        }
+        ::closedir(descriptors);
+    }
+    ::closedir(processes);
+    return writing;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+int SafeFs::openFolderEvents()
+{
+#ifdef Q_OS_LINUX
+    return ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+#else
+    return -1;
+#endif
+}
+
+int SafeFs::watchFolder(int events, const QString &dirPath)
+{
+#ifdef Q_OS_LINUX
+    return ::inotify_add_watch(events, QFile::encodeName(dirPath).constData(),
+                               IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE
+                                   | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+#else
+    Q_UNUSED(events);
+    Q_UNUSED(dirPath);
+    return -1;
+#endif
+}
+
+QVector<int> SafeFs::readFolderEvents(int events)
+{
+    QVector<int> folders;
+#ifdef Q_OS_LINUX
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t size = ::read(events, buffer, sizeof buffer);
+        if (size <= 0)
+            break;
+        for (ssize_t at = 0; at < size;) {
+            struct inotify_event event;
+            memcpy(&event, buffer + at, sizeof event);
+            if (!folders.contains(event.wd))
+                folders << event.wd;
+            at += ssize_t(sizeof event) + ssize_t(event.len);
+        }
+    }
+#else
+    Q_UNUSED(events);
+#endif
+    return folders;
+}
+
+void SafeFs::closeFolderEvents(int events)
+{
+    if (events >= 0)
+        ::close(events);
+}
+
+static int stopPipe[2] = {-1, -1};
+
+static void askedToStop(int)
+{
+    const char byte = 0;
+    const int saved = errno;
+    // Only async-signal-safe calls here; a full pipe already says it.
+    if (::write(stopPipe[1], &byte, 1) < 0) {
+    }
+    errno = saved;
+}
+
+int SafeFs::stopRequests()
+{
+    if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = askedToStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    return stopPipe[0];
 }

@@ -164,6 +164,9 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     // 100 ns ticks since 1601.
     result.birthKnown = ticks != 0;
     result.birthMsecs = ticks / 10000 - Q_INT64_C(11644473600000);
+    const qint64 written = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32)
+        | info.ftLastWriteTime.dwLowDateTime;
+    result.modifiedMsecs = written / 10000 - Q_INT64_C(11644473600000);
     return result;
 }
 
@@ -524,4 +527,43 @@ int SafeFs::openForAppend(const QString &path, bool *endsInNewline, FsError &err
 bool SafeFs::standardErrorIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;
+}
+
+bool SafeFs::isOpenForWriting(const QString &path)
+{
+    // A file being written is shared for reading only, if at all: asking
+    // for write access beside every other opener tells.
+    const HANDLE handle = CreateFileW(native(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(handle);
+    return false;
+}
+
+// Windows tells folder changes through ReadDirectoryChangesW, which the
+// caller's QFileSystemWatcher and polling stand in for.
+int SafeFs::openFolderEvents()
+{
+    return -1;
+}
+
+int SafeFs::watchFolder(int, const QString &)
+{
+    return -1;
+}
+
+QVector<int> SafeFs::readFolderEvents(int)
+{
+    return QVector<int>();
+}
+
+void SafeFs::closeFolderEvents(int) { }
+
+// Ctrl+C and the console's close end the process as they always do; there
+// is nothing of ours to flush that a half-done step could lose.
+int SafeFs::stopRequests()
+{
+    return -1;
 }

@@ -4,6 +4,7 @@
 #include "safefs.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -280,7 +281,10 @@ ActionResult VersionActions::toLink()
             return ActionResult::refused(
                 tr("%1 is a link already; nothing was changed").arg(listing.linkName()),
                 ActionResult::AlreadyDone);
-        return setAside(listing);
+        ActionResult result = setAside(listing);
+        if (result.ok)
+            hold(listing, &result);
+        return result;
     });
 }
 
@@ -292,8 +296,12 @@ ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarg
         if (index < 0)
             return refusal;
         const QString versionPath = listing.entries.at(index).path;
-        if (listing.targetIndex < 0 || listing.entries.at(listing.targetIndex).isLink)
-            return pointLink(listing, versionPath);
+        if (listing.targetIndex < 0 || listing.entries.at(listing.targetIndex).isLink) {
+            ActionResult result = pointLink(listing, versionPath);
+            if (result.ok)
+                hold(listing, &result);
+            return result;
+        }
         if (!setAsidePlainTarget)
             return ActionResult::refused(
                 tr("%1 is no longer a link; nothing was changed").arg(listing.linkName()));
@@ -311,6 +319,8 @@ ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarg
             result.before = result.after = aside.setAside;
         if (result.warning.isEmpty())
             result.warning = aside.warning;
+        if (result.ok)
+            hold(listing, &result);
         return result;
     });
 }
@@ -375,11 +385,23 @@ ActionResult VersionActions::rename(const QString &version, const QString &newNa
             result.after = newName;
         if (dryRun)
             return result;
+        // A version kept on purpose stays kept under its new name.
+        const auto carryMark = [&](ActionResult done) {
+            if (!listing.isKept(index))
+                return done;
+            FolderState state = listing.state;
+            state.setKept(listing.linkName(), oldName, false);
+            state.setKept(listing.linkName(), newName, true);
+            QString error;
+            if (!state.write(&error))
+                done.warning = tr("%1 is no longer marked as kept: %2").arg(newName, error);
+            return done;
+        };
         FsError error;
         if (!current) {
             if (!SafeFs::renameNoReplace(path, newPath, error))
                 return refused(error.text);
-            return result;
+            return carryMark(result);
         }
         // The version in use gets its new name as a second name first, the
         // link follows it, and only then the old name goes: the link never
@@ -412,7 +434,7 @@ ActionResult VersionActions::rename(const QString &version, const QString &newNa
         followed.path = newPath;
         followed.renamedFrom = oldName;
         followed.changed = true;
-        return followed;
+        return carryMark(followed);
     });
 }
 
@@ -450,14 +472,40 @@ ActionResult VersionActions::goBack()
     return locked([this](const VersionListing &listing) {
         ActionResult refusal;
         const int index = backIndex(target, listing, &refusal);
-        return index < 0 ? refusal : pointLink(listing, listing.entries.at(index).path);
+        if (index < 0)
+            return refusal;
+        ActionResult result = pointLink(listing, listing.entries.at(index).path);
+        if (result.ok)
+            hold(listing, &result);
+        return result;
     });
+}
+
+ActionResult VersionActions::followAdded(const VersionListing &before, ActionResult added) const
+{
+    // The new build is the newest, unless another program's is newer.
+    ActionResult followed;
+    if (dryRun) {
+        followed = pointLink(before, added.path);
+    } else {
+        followed = followIn(VersionListing::read(target), added.path);
+    }
+    followed.changed = true;
+    followed.path = added.path;
+    followed.added = added.added;
+    if (followed.warning.isEmpty())
+        followed.warning = added.warning;
+    if (!followed.ok)
+        followed.before = followed.after = fileNameOf(SafeFs::linkTarget(before.linkPath()));
+    return followed;
 }
 
 ActionResult VersionActions::add(const QString &source, bool use)
 {
     // The build in use at once: one action, so that a dry run plans both.
     const auto used = [&](const VersionListing &listing, ActionResult added) {
+        if (!use && added.ok && listing.follows())
+            return followAdded(listing, added);
         if (!use || (!added.ok && added.refusal != ActionResult::AlreadyDone))
             return added;
         const QString path = added.ok ? added.path : listing.dir.absoluteFilePath(added.existing);
@@ -468,6 +516,8 @@ ActionResult VersionActions::add(const QString &source, bool use)
         pointed.existing = added.existing;
         if (pointed.ok && pointed.warning.isEmpty())
             pointed.warning = added.warning;
+        if (pointed.ok)
+            hold(listing, &pointed);
         return pointed;
     };
     const QFileInfo file(source);
@@ -633,6 +683,8 @@ QVector<QPair<QString, QString>> VersionActions::keptVersions(const VersionListi
                       .arg(QFileInfo(SafeFs::linkTarget(linkPath)).fileName());
         else if (!previous.isEmpty() && entry.identity == previous)
             why = tr("Back to Previous Version returns to it");
+        else if (listing.isKept(i))
+            why = tr("kept by you");
         if (!why.isEmpty())
             kept.append({entry.name, why});
     }
@@ -780,4 +832,135 @@ ActionResult VersionActions::trashOne(const VersionListing &listing, const QStri
         return ActionResult::refused(
             tr("Could not move %1 to the trash (%2); it stays where it is").arg(name, error.text));
     return result;
+}
+
+void VersionActions::hold(const VersionListing &listing, ActionResult *result) const
+{
+    if (!listing.follows())
+        return;
+    result->changed = true;
+    result->followsChanged = true;
+    result->follows = false;
+    if (dryRun)
+        return;
+    FolderState state = listing.state;
+    state.setFollows(listing.linkName(), false);
+    QString error;
+    if (!state.write(&error)) {
+        result->followsChanged = false;
+        result->follows = true;
+        result->warning = tr("%1 still follows its newest version: %2").arg(listing.linkName(), error);
+    }
+}
+
+bool VersionActions::writeState(const FolderState &state, ActionResult *refusal) const
+{
+    QString error;
+    if (dryRun || state.write(&error))
+        return true;
+    *refusal = ActionResult::refused(error);
+    return false;
+}
+
+bool VersionActions::isFinished(const VersionEntry &entry)
+{
+    const qint64 age = QDateTime::currentMSecsSinceEpoch() - entry.modifiedMsecs;
+    // A time far in the future (another host's clock) tells nothing.
+    const bool settled = age >= SettleMsecs || age < -60 * 1000;
+    return settled && !SafeFs::isOpenForWriting(entry.path);
+}
+
+ActionResult VersionActions::followIn(const VersionListing &listing,
+                                      const QString &finishedPath) const
+{
+    QStringList unfinished;
+    int chosen = -1;
+    for (int i = 0; i < listing.entries.size() && chosen < 0; ++i) {
+        if (!listing.isVersion(i))
+            continue;
+        // Nothing newer than the version in use is finished: it stays.
+        if (listing.isCurrent(i))
+            break;
+        const VersionEntry &entry = listing.entries.at(i);
+        if (entry.path == finishedPath || isFinished(entry))
+            chosen = i;
+        else
+            unfinished << entry.name;
+    }
+    ActionResult result;
+    if (chosen >= 0)
+        result = pointLink(listing, listing.entries.at(chosen).path);
+    result.unfinished = unfinished;
+    return result;
+}
+
+ActionResult VersionActions::followNewest()
+{
+    return locked([this](const VersionListing &listing) {
+        const bool plain
+            = listing.targetIndex >= 0 && !listing.entries.at(listing.targetIndex).isLink;
+        if (!listing.follows() || plain)
+            return ActionResult();
+        return followIn(listing);
+    });
+}
+
+ActionResult VersionActions::follow(bool on)
+{
+    return locked([&](const VersionListing &listing) {
+        const QString linkName = listing.linkName();
+        if (on && listing.targetIndex >= 0 && !listing.entries.at(listing.targetIndex).isLink)
+            return ActionResult::refused(
+                tr("%1 is a plain file: make it a link first (to Link); nothing was changed")
+                    .arg(linkName));
+        const bool was = listing.follows();
+        if (was != on) {
+            FolderState state = listing.state;
+            state.setFollows(linkName, on);
+            ActionResult refusal;
+            if (!writeState(state, &refusal))
+                return refusal;
+        }
+        ActionResult result = on ? followIn(listing) : ActionResult();
+        result.followsChanged = was != on;
+        result.follows = on;
+        result.changed = result.changed || was != on;
+        if (result.ok && !result.changed) {
+            ActionResult done = ActionResult::refused(
+                on ? tr("%1 follows its newest version already").arg(linkName)
+                   : tr("%1 is held already: it does not follow its newest version").arg(linkName),
+                ActionResult::AlreadyDone);
+            done.follows = on;
+            done.unfinished = result.unfinished;
+            return done;
+        }
+        return result;
+    });
+}
+
+ActionResult VersionActions::keep(const QString &version, bool on)
+{
+    return locked([&](const VersionListing &listing) {
+        ActionResult refusal;
+        const int index = versionIndex(listing, version, &refusal);
+        if (index < 0)
+            return refusal;
+        const QString name = listing.entries.at(index).name;
+        if (listing.isKept(index) == on) {
+            ActionResult done = ActionResult::refused(
+                on ? tr("%1 is kept already").arg(name) : tr("%1 is not kept").arg(name),
+                ActionResult::AlreadyDone);
+            done.existing = name;
+            return done;
+        }
+        FolderState state = listing.state;
+        state.setKept(listing.linkName(), name, on);
+        if (!writeState(state, &refusal))
+            return refusal;
+        ActionResult result;
+        result.changed = true;
+        result.existing = name;
+        result.path = listing.entries.at(index).path;
+        return result;
+    });
 }

@@ -77,6 +77,23 @@ public:
     // whose version is gone), links it to the newest version.
     ActionResult linkNewest();
 
+    // Makes the link follow the target's newest version (pointed to it now,
+    // and by followNewest to each newer one that arrives), or, where on is
+    // false, holds it where it is. Kept in the folder's state.
+    ActionResult follow(bool on);
+    // Where the target follows, points the link to the newest version that
+    // is finished (see isFinished); newer ones still being written are
+    // named in result.unfinished. Nothing where the target is held.
+    ActionResult followNewest();
+    // Marks the version as kept on purpose (no clean-up moves it), or
+    // removes the mark.
+    ActionResult keep(const QString &version, bool on);
+
+    // A version is taken by following once no process writes to it and
+    // its last write is settleMsecs old.
+    static bool isFinished(const VersionEntry &entry);
+    static const int SettleMsecs = 500;
+
     // Hears how far a copy has come (done of total bytes; done is 0 while
     // another Quillfen holds the folder); false cancels the action, which
     // then changes nothing.
@@ -138,6 +155,14 @@ private:
     ActionResult trashOne(const VersionListing &listing, const QString &name,
                           const VersionListing *seen) const;
     void record(ActionResult *result, const QString &before, const QString &after) const;
+    // A choice of the user's holds the link: following ends, told in result.
+    void hold(const VersionListing &listing, ActionResult *result) const;
+    // Points the link to the newest finished version (finishedPath, just
+    // made by us, counts as finished).
+    ActionResult followAdded(const VersionListing &before, ActionResult added) const;
+    ActionResult followIn(const VersionListing &listing, const QString &finishedPath = {}) const;
+    // Writes state, the listing's changed; a refusal where it cannot be.
+    bool writeState(const FolderState &state, ActionResult *refusal) const;
     // Finishes or undoes what a killed action left under two names (a set
     // aside or a rename of the version in use), so that each content keeps
     // one version name; what it did, for the user, or empty.

@@ -22,6 +22,7 @@ VersionEntry VersionEntry::read(const QDir &dir, const QString &name)
     entry.birthKnown = stat.birthKnown;
     entry.birthMsecs = stat.birthMsecs;
     entry.size = stat.size;
+    entry.modifiedMsecs = stat.modifiedMsecs;
     if (entry.isLink) {
         entry.linkTarget = QFileInfo(QFileInfo(entry.path).symLinkTarget()).absoluteFilePath();
         entry.linkTargetIsExact = SafeFs::linkTargetIsExact(entry.path);

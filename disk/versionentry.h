@@ -36,6 +36,7 @@ public:
     bool birthKnown = false;
     qint64 birthMsecs = 0;
     qint64 size = 0; // of what a link leads to, for a link
+    qint64 modifiedMsecs = 0; // the last write, of what a link leads to
 };
 
 #endif // VERSIONENTRY_H

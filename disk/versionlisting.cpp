@@ -43,6 +43,7 @@ VersionListing VersionListing::read(const QFileInfo &targetFile)
             listing.entries.append(entry);
     }
     listing.arrange();
+    listing.state = FolderState::read(listing.dir.absolutePath());
     return listing;
 }
 
@@ -221,4 +222,14 @@ QVector<int> VersionListing::newestFirstOrder(QVector<qint64> times, QVector<boo
         update(best);
     }
     return order;
+}
+
+bool VersionListing::follows() const
+{
+    return state.follows(linkName());
+}
+
+bool VersionListing::isKept(int index) const
+{
+    return isVersion(index) && state.isKept(linkName(), entries.at(index).name);
 }

@@ -1,6 +1,7 @@
 #ifndef VERSIONLISTING_H
 #define VERSIONLISTING_H
 
+#include "folderstate.h"
 #include "versionentry.h"
 
 #include <QFileInfo>
@@ -49,6 +50,10 @@ public:
     bool isNamedLike(const QString &name) const;
     // The newest version, or -1.
     int newestVersion() const;
+    // What the folder's state says of this target: its link follows the
+    // newest version; the entry is a version kept on purpose.
+    bool follows() const;
+    bool isKept(int index) const;
 
     // The order of a selection sort, newest first, over birth times in
     // milliseconds; known[i] is false where a time is unknown. Element k is
@@ -63,6 +68,7 @@ public:
     // Entries of the target's kind left out because their names are not in
     // the file system's encoding, so that nothing can act on them.
     int undecodable = 0;
+    FolderState state; // of the folder, as read with the entries
 };
 
 #endif // VERSIONLISTING_H

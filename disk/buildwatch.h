@@ -1,0 +1,54 @@
+#ifndef BUILDWATCH_H
+#define BUILDWATCH_H
+
+#include "actionresult.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QVector>
+
+class QFileSystemWatcher;
+class QSocketNotifier;
+class QTimer;
+
+// Moves the links of following targets to each new version as it arrives:
+// watches the targets' folders and, once a change there settles, runs
+// VersionActions::followNewest for each target of that folder. A version
+// still being written is looked at again until it is finished; a folder
+// another Quillfen holds is tried again shortly. Needs an event loop and
+// never waits on it longer than one action.
+class BuildWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BuildWatch(QObject *parent = nullptr);
+    ~BuildWatch() override;
+
+    // The targets to follow (their links); each is looked at once now.
+    void setTargets(const QVector<QFileInfo> &links);
+
+signals:
+    // An action moved a link, or failed (told once until it changes).
+    void followed(const QString &linkPath, const ActionResult &result);
+
+private:
+    void folderChanged(const QString &dirPath);
+    void checkDue();
+    void check(const QFileInfo &link);
+    void eventsReady();
+
+    QVector<QFileInfo> targets;
+    QHash<int, QString> watchedFolders; // by the system's number
+    QHash<QString, qint64> dueAt; // folders to look at, when
+    QHash<QString, QString> lastProblem; // by link path
+    int events = -1;
+    QSocketNotifier *notifier = nullptr;
+    QFileSystemWatcher *fallback = nullptr;
+    QTimer *timer = nullptr;
+    QTimer *poll = nullptr;
+};
+
+#endif // BUILDWATCH_H

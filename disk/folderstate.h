@@ -1,0 +1,51 @@
+#ifndef FOLDERSTATE_H
+#define FOLDERSTATE_H
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// What users chose for the targets of one folder, kept with the folder so
+// that every process, user and host that sees it sees the same: whether a
+// target's link follows its newest version, and which versions are kept
+// on purpose. One hidden file of ours in the folder, written whole under
+// the folder's lock; each link name (a channel) has its own part.
+class FolderState
+{
+    Q_DECLARE_TR_FUNCTIONS(FolderState)
+
+public:
+    // The file's name in the folder; never a version of any target.
+    static const char FileName[];
+
+    // The state of the folder at dirPath; where the file is missing it is
+    // empty, where it cannot be read, is damaged or of an unknown kind it is
+    // empty too and problem() says where and why.
+    static FolderState read(const QString &dirPath);
+
+    bool follows(const QString &linkName) const;
+    void setFollows(const QString &linkName, bool follows);
+    QStringList kept(const QString &linkName) const;
+    bool isKept(const QString &linkName, const QString &version) const;
+    void setKept(const QString &linkName, const QString &version, bool kept);
+
+    // Writes the whole state in place of the old one in one step, readable
+    // by everyone who can read the folder. A file that was read with a
+    // problem is never replaced, so that nothing it held is lost: false,
+    // with the reason in *error.
+    bool write(QString *error) const;
+
+    QString problem() const { return readProblem; }
+    QString path() const { return filePath; }
+
+private:
+    QJsonObject targetPart(const QString &linkName) const;
+    void setTargetPart(const QString &linkName, const QJsonObject &part);
+
+    QString filePath;
+    QJsonObject document; // as read, with whatever a newer Quillfen added
+    QString readProblem;
+};
+
+#endif // FOLDERSTATE_H
