@@ -1,6 +1,7 @@
 #include "body.h"
 #include "configstore.h"
 #include "pathlock.h"
+#include "safefs.h"
 #include "rowdriver.h"
 #include "versiondir.h"
 
@@ -205,9 +206,47 @@ TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 // found in standard error; what app.exe leads to afterwards. "\n" and "\t" stand for a line break
 // and a tab, VERSIONS for the listing of the three with app-1.exe current.
 static const char CommandTable[] = R"(
-list targets | link |  | -e --list | 0 | 1\tDIR:app.exe\tapp-1.exe\n2\tDIR:other.exe\t\(missing\)\n3\tDIR:dup.exe\t\(missing\)\n4\tDIR/sub:dup.exe\t\(missing\)\n |  | app-1.exe
-list targets, plain | plain |  | -e --list | 0 | 1\tDIR:app.exe\t\(plain file\)\n.* |  | <plain>
-list targets, missing link not made | none |  | -e --list | 0 | 1\tDIR:app.exe\t\(missing\)\n.* |  | <none>
+follow | link | settled | -e --follow app.exe | 0 | app-3.exe\n |  | app-3.exe
+follow, as JSON | link | settled | --json --follow app.exe | 0 | json:follows=true before=app-1.exe after=app-3.exe changed=true |  | app-3.exe
+follow, dry run | link | settled | -e --follow app.exe --dry-run | 0 | would point the link to app-3.exe instead of app-1.exe\nwould make app.exe follow its newest version\n |  | app-1.exe
+follow, already | link | settled; -e --follow app.exe | -e --follow app.exe | 0 |  | app.exe follows its newest version already | app-3.exe
+follow, the newest still being written | link | settled; writing app-3.exe | --json --follow app.exe | 0 | json:after=app-2.exe unfinished=[app-3.exe] |  | app-2.exe
+follow, told in text that the newest is still being written | link | settled; writing app-3.exe | -e --follow app.exe | 0 | app-2.exe\n | app-3.exe is newer, but still being written | app-2.exe
+follow, a plain target | plain | settled | -e --follow app.exe | 1 |  | app.exe is a plain file: make it a link first | <plain>
+follow, the folder cannot be written | link | settled; chattr +i | -e --follow app.exe | 1 |  | Could not write the folder's state DIR/.quillfen-state | app-1.exe
+follow, Quillfen's own file as the link | link |  | -e --follow DIR/.quillfen-state | 2 |  | is the name of Quillfen's own file | app-1.exe
+set ends following | link | settled; -e --follow app.exe | --json --set app.exe app-2.exe | 0 | json:follows=false after=app-2.exe |  | app-2.exe
+previous ends following | link | settled; -e --follow app.exe | --json --previous app.exe | 0 | json:follows=false after=app-1.exe |  | app-1.exe
+to-link ends following | link | settled; -e --follow app.exe; rm app.exe; write app.exe | --json --to-link app.exe | 0 | json:follows=false after=DATED |  | DATED
+hold | link | settled; -e --follow app.exe | --json --hold app.exe | 0 | json:follows=false changed=true after=app-3.exe |  | app-3.exe
+hold, held already | link |  | -e --hold app.exe | 0 |  | app.exe is held already | app-1.exe
+add, the link follows the build added | link | settled; -e --follow app.exe; write WORK/build.exe | --json --add app.exe WORK/build.exe | 0 | json:added=DATED before=app-3.exe after=DATED |  | DATED
+add, a held link stays | link | settled; write WORK/build.exe | --json --add app.exe WORK/build.exe | 0 | json:added=DATED after=app-1.exe |  | app-1.exe
+add --use holds the link on the build added | link | settled; -e --follow app.exe; write WORK/build.exe | --json --add app.exe WORK/build.exe --use | 0 | json:follows=false after=DATED |  | DATED
+list targets, one follows | link | settled; -e --follow app.exe | -e --list | 0 | 1\tDIR:app.exe\tapp-3.exe\tfollows the newest\n.* |  | app-3.exe
+list targets as JSON, one follows | link | settled; -e --follow app.exe | --json --list | 0 | json:targets.0.follows=true targets.1.follows=false |  | app-3.exe
+list versions as JSON, following and kept | link | settled; -e --follow app.exe; -e --keep app.exe app-2.exe | --json --list app.exe | 0 | json:target.follows=true versions.1.kept=true versions.0.kept=false |  | app-3.exe
+keep | link |  | -e --keep app.exe app-2.exe | 0 |  |  | app-1.exe
+keep, shown in the list | link | -e --keep app.exe app-2.exe | --list app.exe | 0 |   app-3.exe\n  app-2.exe\tkept\n\* app-1.exe\n |  | app-1.exe
+keep, as JSON | link |  | --json --keep app.exe app-2.exe | 0 | json:kept=true version=app-2.exe changed=true |  | app-1.exe
+keep, dry run | link |  | -e --keep app.exe app-2.exe --dry-run | 0 | would keep app-2.exe\n |  | app-1.exe
+keep, kept already | link | -e --keep app.exe app-2.exe | -e --keep app.exe app-2.exe | 0 |  | app-2.exe is kept already | app-1.exe
+keep, not a version | link |  | -e --keep app.exe nope.exe | 2 |  | nope.exe is not a version of app.exe | app-1.exe
+keep, the folder cannot be written | link | chattr +i | -e --keep app.exe app-2.exe | 1 |  | Could not write the folder's state | app-1.exe
+keep, a damaged state is left as it is | link | write .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | the folder's state DIR/.quillfen-state is damaged: .* at byte .*it is left as it is: mend or remove it | app-1.exe
+list, a damaged state read as none | link | write .quillfen-state | --list app.exe | 0 | VERSIONS | is damaged | app-1.exe
+keep, a link as the state is no state | link | ln app-2.exe .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | DIR/.quillfen-state is not a regular file | app-1.exe
+unkeep | link | -e --keep app.exe app-2.exe | --json --unkeep app.exe app-2.exe | 0 | json:kept=false changed=true |  | app-1.exe
+unkeep, not kept | link |  | -e --unkeep app.exe app-2.exe | 0 |  | app-2.exe is not kept | app-1.exe
+prune leaves a kept version | link | -e --keep app.exe app-2.exe | --json -e --prune app.exe 0 | 0 | json:trashed=[app-3.exe] kept.0.name=app-2.exe kept.0.reason=kept\sby\syou |  | app-1.exe
+trash refuses a kept version | link | -e --keep app.exe app-2.exe | -e --trash app.exe app-2.exe | 1 |  | app-2.exe stays: kept by you | app-1.exe
+rename carries the mark | link | -e --keep app.exe app-2.exe; -e --rename app.exe app-2.exe app-2b.exe | --list app.exe | 0 |   app-3.exe\n  app-2b.exe\tkept\n\* app-1.exe\n |  | app-1.exe
+export | link | settled; -e --follow app.exe; -e --keep app.exe app-2.exe | --export app.exe | 0 | json:quillfen-export=1 targets.0.folder=DIR targets.0.link=app.exe targets.0.version=app-3.exe targets.0.follows=true targets.0.kept=[app-2.exe] |  | app-3.exe
+import, not an export | link | write WORK/state.json | -e --import WORK/state.json | 2 |  | WORK/state.json is not a state written by --export | app-1.exe
+import, no such file | link |  | -e --import WORK/nope.json | 2 |  | is not a state written by --export | app-1.exe
+list targets | link |  | -e --list | 0 | 1\tDIR:app.exe\tapp-1.exe\theld\n2\tDIR:other.exe\t\(missing\)\theld\n3\tDIR:dup.exe\t\(missing\)\theld\n4\tDIR/sub:dup.exe\t\(missing\)\theld\n |  | app-1.exe
+list targets, plain | plain |  | -e --list | 0 | 1\tDIR:app.exe\t\(plain file\)\theld\n.* |  | <plain>
+list targets, missing link not made | none |  | -e --list | 0 | 1\tDIR:app.exe\t\(missing\)\theld\n.* |  | <none>
 list versions | link |  | --list app.exe | 0 | VERSIONS |  | app-1.exe
 list versions by number | link |  | --list 1 | 0 | VERSIONS |  | app-1.exe
 list versions by DIR:NAME | link |  | --list DIR:app.exe | 0 | VERSIONS |  | app-1.exe
@@ -312,7 +351,7 @@ set, a version named through another spelling of the folder | link | alias | -e 
 list, a folder at the link's name | link |  | -e --list DIR/sub | 2 |  | DIR/sub is no target: DIR/sub is a folder | app-1.exe
 prune, the folder's parent as the link's name | link |  | -e --prune DIR/.. 0 | 2 |  | is no target: .. names a folder | app-1.exe
 list, a link path ending in a separator | link |  | -e --list DIR/ | 2 |  | the link's name is empty | app-1.exe
-configured targets that name no file left out | link | odd config | -e -c WORK/odd.cfg --list | 0 | 1\tDIR:..\t\(left out: .. names a folder, not a file\)\n2\t/:/\t.*\n3\tDIR:app.exe\tapp-1.exe\n | line 1: the target DIR:.. is left out.*line 2: the target /:/ is left out | app-1.exe
+configured targets that name no file left out | link | odd config | -e -c WORK/odd.cfg --list | 0 | 1\tDIR:..\t\(left out: .. names a folder, not a file\)\n2\t/:/\t.*\n3\tDIR:app.exe\tapp-1.exe\theld\n | line 1: the target DIR:.. is left out.*line 2: the target /:/ is left out | app-1.exe
 prune, a configured target that names no file | link | odd config | -e -c WORK/odd.cfg --prune 1 0 | 2 |  | 1 is no target | app-1.exe
 rename to a temporary's name, forced | link |  | -e --rename app.exe app-2.exe .app-2.exe.quillfen-1 --force | 2 |  | names of this form belong to Quillfen's own temporary files | app-1.exe
 a hidden link name like any other | none | write .tool; write v-1.tool; --set DIR/.tool v-1.tool | -e --list DIR/.tool | 0 | \* v-1.tool\n  -\d{8}-1.tool\n |  | <none>
@@ -404,6 +443,11 @@ void TestCommandLine::command()
             && history.write(substituted(text, false).toUtf8()) > 0;
     };
     QScopedPointer<PathLock> held;
+    QProcess writer;
+    const auto stopWriter = qScopeGuard([&] {
+        writer.kill();
+        writer.waitForFinished();
+    });
     for (const QString &step : earlier) {
         const QStringList words = step.split(QLatin1Char(' '));
         // A NAME is in DIR, WORK/NAME in the working directory.
@@ -437,6 +481,21 @@ void TestCommandLine::command()
             QVERIFY(QFile::remove(dir->path(QStringLiteral("app.exe"))));
             QVERIFY(QFile::link(work->filePath(QStringLiteral("alias/app-1.exe")),
                                 dir->path(QStringLiteral("app.exe"))));
+        } else if (step == QLatin1String("settled")) {
+            // Written a minute ago: finished, as following sees it.
+            for (const QString &name : dir->entries()) {
+                QFile file(dir->path(name));
+                if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink())
+                    QVERIFY(file.open(QIODevice::ReadWrite)
+                            && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                                QFileDevice::FileModificationTime));
+            }
+        } else if (words.first() == QLatin1String("writing")) {
+            // Another program still writing the file, its last write long ago.
+            writer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                QStringLiteral("exec 3>>\"$1\"; sleep 60"),
+                                                QStringLiteral("sh"), place(words.at(1))});
+            QTRY_VERIFY(SafeFs::isOpenForWriting(place(words.at(1))));
         } else if (step == QLatin1String("odd config")) {
             VersionDir::write(work->filePath(QStringLiteral("odd.cfg")),
                               substituted(QStringLiteral("Target .. \"DIR\"\nTarget / /\n"
@@ -473,8 +532,13 @@ void TestCommandLine::command()
     };
     const QByteArray historyBefore = history();
     QStringList contents;
-    for (const QString &name : entriesBefore)
-        contents << QString::fromUtf8(dir->read(name));
+    // The folder's state is ours to rewrite; a damaged one is never.
+    const bool stateIsOurs = SafeFs::isRegularFile(dir->path(QStringLiteral(".quillfen-state")))
+        && dir->read(QStringLiteral(".quillfen-state")).startsWith('{');
+    for (const QString &name : entriesBefore) {
+        if (name != QLatin1String(".quillfen-state") || !stateIsOurs)
+            contents << QString::fromUtf8(dir->read(name));
+    }
 
     QStringList args;
     for (const QString &argument : qAsConst(arguments))

@@ -1,12 +1,16 @@
 #include "body.h"
+#include "folderstate.h"
 #include "configstore.h"
 #include "history.h"
 #include "pathlock.h"
 #include "rowdriver.h"
 #include "safefs.h"
+#include "versionactions.h"
 #include "versiondir.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMenu>
 #include <QApplication>
 #include <QDialog>
 #include <QFileSystemWatcher>
@@ -49,6 +53,10 @@ private slots:
     void drop_addsTheFiles_data();
     void drop_addsTheFiles();
     void cleanUp_movesTheCheckedToTheTrash();
+    void follow_sharedWithEveryActor_data();
+    void follow_sharedWithEveryActor();
+    void follow_newBuildFollowedOnceWritten();
+    void keep_fromTheRowMenu_cleanUpLeavesIt();
 
 private:
     void makeBody();
@@ -452,6 +460,156 @@ void TestLive::cleanUp_movesTheCheckedToTheTrash()
              (QStringList {"app.exe", "app-4.exe", "app-2.exe", "app-1.exe"}));
     QCOMPARE(QDir(data.filePath(QStringLiteral("Trash/files"))).entryList(QDir::Files),
              (QStringList {"app-3.exe"}));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+// Written a minute ago, so that following takes them as finished.
+static void backdate(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite)
+            && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+}
+
+void TestLive::follow_sharedWithEveryActor_data()
+{
+    QTest::addColumn<QString>("actor");
+    QTest::addColumn<bool>("follows");
+    QTest::addColumn<QString>("linkedTo");
+    // The window's box switched on, or the folder's state written by
+    // another Quillfen; then a pick in the window holds the link.
+    QTest::newRow("box on") << "box on" << true << "app-2.exe";
+    // The window's own watch then moves the link, as --watch would.
+    QTest::newRow("another process") << "state on" << true << "app-2.exe";
+    QTest::newRow("box on, then a pick") << "box on; pick app-1.exe" << false << "app-1.exe";
+    QTest::newRow("box on, then off") << "box on; box off" << false << "app-2.exe";
+}
+
+void TestLive::follow_sharedWithEveryActor()
+{
+    QFETCH(QString, actor);
+    QFETCH(bool, follows);
+    QFETCH(QString, linkedTo);
+    for (const char *name : {"app-1.exe", "app-2.exe"})
+        backdate(dir->path(QLatin1String(name)));
+    makeBody();
+    auto *box = body->findChild<QCheckBox *>(QStringLiteral("Follow"));
+    QVERIFY(box && !box->isChecked());
+    for (const QString &what : actor.split(QStringLiteral("; "))) {
+        if (what.startsWith(QLatin1String("box"))) {
+            box->click();
+        } else if (what == QLatin1String("state on")) {
+            FolderState state = FolderState::read(dir->path());
+            state.setFollows(QStringLiteral("app.exe"), true);
+            QString error;
+            QVERIFY2(state.write(&error), qPrintable(error));
+        } else {
+            step(what);
+        }
+        waitForQuiet();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(box->isChecked(), follows, Heard);
+    QCOMPARE(FolderState::read(dir->path()).follows(QStringLiteral("app.exe")), follows);
+    QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")), linkedTo, Heard);
+    QTRY_COMPARE_WITH_TIMEOUT(current(body.data()), QStringList {linkedTo}, Heard);
+}
+
+void TestLive::follow_newBuildFollowedOnceWritten()
+{
+    backdate(dir->path(QStringLiteral("app-1.exe")));
+    backdate(dir->path(QStringLiteral("app-2.exe")));
+    makeBody();
+    body->findChild<QCheckBox *>(QStringLiteral("Follow"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")),
+                              QStringLiteral("app-2.exe"), Heard);
+    // A build written in two parts, open all the while: never followed
+    // half-written, followed soon after it is closed.
+    QFile build(dir->path(QStringLiteral("app-3.exe")));
+    QVERIFY(build.open(QIODevice::WriteOnly));
+    build.write(QByteArray(1 << 20, 'a'));
+    build.flush();
+    QElapsedTimer open;
+    open.start();
+    while (open.elapsed() < VersionActions::SettleMsecs * 3) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), QStringLiteral("app-2.exe"));
+    }
+    build.write(QByteArray(1 << 20, 'b'));
+    build.close();
+    QElapsedTimer closed;
+    closed.start();
+    QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")),
+                              QStringLiteral("app-3.exe"), Heard + VersionActions::SettleMsecs);
+    qInfo("the window followed the new build %lld ms after its last write", closed.elapsed());
+    QCOMPARE(dir->read(QStringLiteral("app.exe")).size(), 2 << 20);
+    QTRY_COMPARE_WITH_TIMEOUT(current(body.data()), QStringList {"app-3.exe"}, Heard);
+    QVERIFY2(status(body.data()).contains(QStringLiteral("app-3.exe")),
+             qPrintable(status(body.data())));
+}
+
+void TestLive::keep_fromTheRowMenu_cleanUpLeavesIt()
+{
+    dir->add(QStringLiteral("app-3.exe"), "3");
+    makeBody();
+    ExeFile *row = rowNamed(body.data(), QStringLiteral("app-2.exe"));
+    QVERIFY(row && row->findChild<QLabel *>(QStringLiteral("Kept"))->isHidden());
+    // The row's menu, answered with the action of that name.
+    const auto chooseFromMenu = [&](ExeFile *on, const char *action, QString *text) {
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                QAction *chosen = menu->findChild<QAction *>(QLatin1String(action));
+                *text = chosen->text();
+                menu->setActiveAction(chosen);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        answer.start(20);
+        emit on->customContextMenuRequested(QPoint(1, 1));
+        settle();
+    };
+    QString offered;
+    chooseFromMenu(row, "actionKeep", &offered);
+    QCOMPARE(offered, QStringLiteral("Keep"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FolderState::read(dir->path()).isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe")),
+        Heard);
+    waitForQuiet();
+    row = rowNamed(body.data(), QStringLiteral("app-2.exe"));
+    QTRY_VERIFY_WITH_TIMEOUT(!row->findChild<QLabel *>(QStringLiteral("Kept"))->isHidden(), Heard);
+    // Clean Up shows it kept, with the reason, and leaves it.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QString reason;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            box->button(QMessageBox::Yes)->click();
+            answer.stop();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            dialog->findChild<QSpinBox *>(QStringLiteral("KeepNewest"))->setValue(0);
+            const QListWidgetItem *kept = dialog->findChild<QListWidget *>(QStringLiteral("Versions"))
+                                              ->findItems(QStringLiteral("app-2.exe"), Qt::MatchStartsWith)
+                                              .value(0);
+            if (kept && !(kept->flags() & Qt::ItemIsEnabled))
+                reason = kept->toolTip();
+            dialog->accept();
+        }
+    });
+    answer.start(20);
+    body->findChild<QAction *>(QStringLiteral("actionCleanUp"))->trigger();
+    settle();
+    QVERIFY2(reason.endsWith(QStringLiteral("Kept: kept by you")), qPrintable(reason));
+    QTRY_COMPARE_WITH_TIMEOUT(rowNames(body.data()),
+                              (QStringList {"app.exe", "app-2.exe", "app-1.exe"}), Heard);
+    // Don't Keep takes the mark away.
+    chooseFromMenu(rowNamed(body.data(), QStringLiteral("app-2.exe")), "actionKeep", &offered);
+    QCOMPARE(offered, QStringLiteral("Don't Keep"));
+    QTRY_VERIFY_WITH_TIMEOUT(!FolderState::read(dir->path()).isKept(QStringLiteral("app.exe"),
+                                                                     QStringLiteral("app-2.exe")),
+                             Heard);
     qunsetenv("XDG_DATA_HOME");
 }
 

@@ -1,4 +1,5 @@
 #include "body.h"
+#include "buildwatch.h"
 #include "cleanupdialog.h"
 #include "configstore.h"
 #include "configuredtarget.h"
@@ -9,6 +10,7 @@
 #include "versionlisting.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -85,6 +87,28 @@ Body::Body(QWidget *parent)
         QMetaObject::invokeMethod(
             this, [this, name] { moveToTrash({name}); }, Qt::QueuedConnection);
     };
+    exeFiles.onKeepRequest = [this](const QString &name, bool keep) {
+        runOnTarget([name, keep](const QFileInfo &target) {
+            return VersionActions(target).keep(name, keep);
+        });
+    };
+    connect(Follow, &QCheckBox::clicked, this, [this](bool on) {
+        runOnTarget([on](const QFileInfo &target) { return VersionActions(target).follow(on); });
+    });
+    buildWatch = new BuildWatch(this);
+    connect(buildWatch, &BuildWatch::followed, this,
+            [this](const QString &link, const ActionResult &result) {
+                if (link != chosenTarget().absoluteFilePath())
+                    return;
+                exeFiles.problem = result.ok
+                    ? (result.warning.isEmpty()
+                           ? tr("%1 follows the newest version: it leads to %2 now")
+                                 .arg(QFileInfo(link).fileName(), result.after)
+                           : result.warning)
+                    : result.message;
+                exeFiles.succeeded = false;
+                listAgainSoon();
+            });
     // Files dropped onto the window are added as versions of the target.
     setAcceptDrops(true);
     connect(actionPrevious, &QAction::triggered, this, &Body::goBack);
@@ -182,6 +206,7 @@ void Body::showNoTargets()
     showStatus();
     emptyNote->setText(text);
     emptyNote->show();
+    Follow->setEnabled(false);
     Targets->setFocus(Qt::OtherFocusReason);
 }
 
@@ -304,6 +329,21 @@ void Body::goBack()
         });
 }
 
+void Body::runOnTarget(const std::function<ActionResult(const QFileInfo &target)> &action)
+{
+    if (Targets->currentIndex() < 0)
+        return;
+    const QFileInfo target = chosenTarget();
+    FolderWait::instance()->run(
+        target.absolutePath(), [target, action] { return action(target); },
+        [this](const ActionResult &result) {
+            const bool done = result.ok || result.refusal == ActionResult::AlreadyDone;
+            exeFiles.problem = done ? result.warning : result.message;
+            exeFiles.succeeded = done;
+            listAgainSoon();
+        });
+}
+
 void Body::updatePrevious()
 {
     // Offered exactly where going back would succeed.
@@ -384,6 +424,11 @@ void Body::selectTarget(int idx)
     BaseDir->setText(dir.absolutePath());
     watch(dir.absolutePath());
     const VersionListing listing = VersionListing::read(info);
+    // The state as every other Quillfen sees it, also where another one
+    // changed it.
+    Follow->setChecked(listing.follows());
+    if (anotherTarget)
+        buildWatch->setTargets({info});
 
     // What the user is working in stays where it is: the focus, and the
     // version at the top of the view.
@@ -442,6 +487,9 @@ void Body::selectTarget(int idx)
     else if (exeFiles.items.isEmpty())
         stateMessage
             = tr("No versions of %1 found in %2.").arg(info.fileName(), dir.absolutePath());
+    else if (!listing.state.problem().isEmpty())
+        stateMessage = tr("%1; read as no following and no kept versions")
+                           .arg(listing.state.problem());
     else if (listing.undecodable > 0)
         stateMessage = tr("%1 entries left out: their names are not valid UTF-8, so they can be "
                           "neither shown nor changed exactly")

@@ -11,7 +11,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
+class BuildWatch;
 class QLabel;
 class QProgressDialog;
 
@@ -86,6 +88,9 @@ private:
     // to go back to.
     void updatePrevious();
     void showCopyProgress();
+    // Runs an action on the chosen target once its folder is free, and
+    // shows what came of it.
+    void runOnTarget(const std::function<ActionResult(const QFileInfo &target)> &action);
 
     ExeFiles exeFiles;
     bool listingQueued = false;
@@ -94,6 +99,7 @@ private:
     int listedIndex = -1;
     QVector<ExeFile *> laidOut; // the rows in the list, top to bottom
     QFileSystemWatcher *watcher = nullptr;
+    BuildWatch *buildWatch = nullptr; // moves a following link to new builds
     QTimer *quiet = nullptr; // "relist"
     QElapsedTimer burst; // since the first change that quiet waits for
     QString actionMessage;

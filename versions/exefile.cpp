@@ -69,6 +69,7 @@ ExeFile::ExeFile(const VersionEntry &entry, QWidget *parent)
     Link->setStyleSheet(QLatin1String(CurrentStyle));
     Link->hide();
     ChangeLinkB->hide();
+    Kept->hide();
 
     showPath(Name, entry.name, entry.path);
     if (isLink) {
@@ -90,9 +91,24 @@ void ExeFile::showMenu(QWidget *on, const QPoint &at)
     trash->setObjectName(QStringLiteral("actionMoveToTrash"));
     // The link itself and the version it points to are never moved.
     trash->setEnabled(!isTarget && !Select->isChecked());
+    QAction *keep = menu->addAction(kept ? tr("Don't Keep") : tr("Keep"));
+    keep->setObjectName(QStringLiteral("actionKeep"));
+    keep->setEnabled(!isTarget && Select->isEnabled());
     const QPointer<ExeFile> alive(this);
-    if (menu->exec(on->mapToGlobal(at)) == trash && alive)
+    QAction *chosen = menu->exec(on->mapToGlobal(at));
+    if (!alive)
+        return;
+    if (chosen == trash)
         emit trashRequested();
+    else if (chosen == keep)
+        emit keepRequested(!kept);
+}
+
+void ExeFile::setKept(bool on)
+{
+    kept = on;
+    if (Kept->isHidden() == on)
+        Kept->setHidden(!on);
 }
 
 bool ExeFile::eventFilter(QObject *watched, QEvent *event)
@@ -106,6 +122,8 @@ bool ExeFile::eventFilter(QObject *watched, QEvent *event)
                     QDateTime::fromMSecsSinceEpoch(entry.birthMsecs), QLocale::LongFormat));
         if (isFile)
             tip += QLatin1Char('\n') + tr("Size %1").arg(sizeText(entry.size));
+        if (kept)
+            tip += QLatin1Char('\n') + Kept->toolTip();
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, Name);
         return true;
     }

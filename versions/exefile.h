@@ -43,6 +43,10 @@ public:
     // until the set says otherwise.
     QFileInfo targetFile;
 
+    // A version kept on purpose, marked so.
+    bool kept = false;
+    void setKept(bool on);
+
     // A size for the user, in their language.
     static QString sizeText(qint64 bytes);
 
@@ -83,6 +87,8 @@ signals:
     void succeeded();
     // The user asked to move this version to the trash.
     void trashRequested();
+    // The user asked to keep this version on purpose, or no longer.
+    void keepRequested(bool on);
 
 public slots:
     void changeLinkTo(QString link);

@@ -57,6 +57,7 @@ static VersionListing listingOf(const QVector<ExeFile *> &rows, const QString &b
     listing.entries.reserve(rows.size());
     for (ExeFile *row : rows)
         listing.entries.append(row->entry);
+    listing.state = FolderState::read(dir.absolutePath());
     return listing;
 }
 
@@ -92,6 +93,10 @@ void ExeFiles::wire(ExeFile *row)
     connect(row, &ExeFile::trashRequested, this, [this, row] {
         if (onTrashRequest)
             onTrashRequest(row->entry.name);
+    });
+    connect(row, &ExeFile::keepRequested, this, [this, row](bool keep) {
+        if (onKeepRequest)
+            onKeepRequest(row->entry.name, keep);
     });
 }
 
@@ -180,6 +185,7 @@ void ExeFiles::mark(const VersionListing &listing)
         // Each change restyles or relays the widget: only what differs.
         if (row->Select->isChecked() != current)
             row->Select->setChecked(current);
+        row->setKept(listing.isKept(i));
         const QLatin1String style(current ? ExeFile::CurrentStyle : ExeFile::VersionStyle);
         if (row->Name->styleSheet() != style)
             row->Name->setStyleSheet(style);

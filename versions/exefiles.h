@@ -57,6 +57,8 @@ public:
     // Called when the user asks to move the version of that name to the
     // trash (a signal would renumber the set's slots).
     std::function<void(const QString &name)> onTrashRequest;
+    // Called when the user asks to keep that version on purpose, or not.
+    std::function<void(const QString &name, bool keep)> onKeepRequest;
 
     // The radio buttons' tool tip: which keys pick.
     static QString keysTip();
