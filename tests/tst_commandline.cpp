@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The real binary as a script runs it: no display, a configuration in the
@@ -25,6 +26,9 @@ private slots:
     void windowAndCommandLine_shareOneHistory();
     void pruneAgainstSet_linkNeverDanglesNoVersionLost();
     void setDuringALongAdd_isNotKeptWaiting();
+    void exportImport_roundTrip_data();
+    void exportImport_roundTrip();
+    void watch_followsOnlyWholeBuilds();
 
 private:
     struct Run
@@ -482,14 +486,7 @@ void TestCommandLine::command()
             QVERIFY(QFile::link(work->filePath(QStringLiteral("alias/app-1.exe")),
                                 dir->path(QStringLiteral("app.exe"))));
         } else if (step == QLatin1String("settled")) {
-            // Written a minute ago: finished, as following sees it.
-            for (const QString &name : dir->entries()) {
-                QFile file(dir->path(name));
-                if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink())
-                    QVERIFY(file.open(QIODevice::ReadWrite)
-                            && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                                QFileDevice::FileModificationTime));
-            }
+            dir->backdate();
         } else if (words.first() == QLatin1String("writing")) {
             // Another program still writing the file, its last write long ago.
             writer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
@@ -711,6 +708,134 @@ void TestCommandLine::setDuringALongAdd_isNotKeptWaiting()
     QCOMPARE(add.exitCode(), 0);
     QCOMPARE(dir->read(dated()), QByteArray(1 << 21, 'b'));
     QCOMPARE(linkedTo(), QStringLiteral("app-2.exe"));
+}
+
+void TestCommandLine::exportImport_roundTrip_data()
+{
+    QTest::addColumn<QStringList>("steps"); // on the first folder
+    QTest::addColumn<QStringList>("missing"); // versions the second folder lacks
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("exported"); // the second folder's, afterwards
+    const QString keep = QStringLiteral("--keep app.exe app-3.exe");
+    QTest::newRow("held, one kept")
+        << QStringList {QStringLiteral("--set app.exe app-2.exe"), keep} << QStringList()
+        << QStringList() << 0 << "app-2.exe held app-3.exe";
+    QTest::newRow("following")
+        << QStringList {QStringLiteral("--follow app.exe")} << QStringList() << QStringList() << 0
+        << "app-3.exe follows ";
+    QTest::newRow("a kept version missing")
+        << QStringList {keep, QStringLiteral("--keep app.exe app-2.exe")}
+        << QStringList {QStringLiteral("app-3.exe")} << QStringList() << 3
+        << "app-1.exe held app-2.exe";
+    QTest::newRow("the version missing, nothing else")
+        << QStringList {QStringLiteral("--set app.exe app-3.exe")}
+        << QStringList {QStringLiteral("app-3.exe")} << QStringList() << 1 << "app-1.exe held ";
+    QTest::newRow("dry run") << QStringList {QStringLiteral("--set app.exe app-2.exe"), keep}
+                             << QStringList() << QStringList {QStringLiteral("--dry-run")} << 0
+                             << "app-1.exe held ";
+}
+
+void TestCommandLine::exportImport_roundTrip()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, missing);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, exported);
+    // The other host's folder: the same builds, its link on the oldest.
+    VersionDir other;
+    for (const char *version : {"1", "2", "3"}) {
+        const QString name = QStringLiteral("app-%1.exe").arg(QLatin1String(version));
+        if (!missing.contains(name))
+            other.add(name, version);
+    }
+    other.link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    dir->backdate();
+    other.backdate();
+    for (const QString &step : qAsConst(steps))
+        QCOMPARE(quillfen(step.split(QLatin1Char(' '))).exitCode, 0);
+    const Run out = quillfen({QStringLiteral("--export"), dir->path(QStringLiteral("app.exe"))});
+    QCOMPARE(out.exitCode, 0);
+    QJsonObject document = QJsonDocument::fromJson(out.out.toUtf8()).object();
+    QJsonArray targets = document.value(QStringLiteral("targets")).toArray();
+    QJsonObject target = targets.at(0).toObject();
+    target.insert(QStringLiteral("folder"), other.path());
+    targets.replace(0, target);
+    document.insert(QStringLiteral("targets"), targets);
+    VersionDir::write(work->filePath(QStringLiteral("state.json")), QJsonDocument(document).toJson());
+    // Readable by everyone who can read the folder, whatever the umask.
+    const mode_t umask = ::umask(077);
+    const Run in = quillfen(QStringList {QStringLiteral("-e"), QStringLiteral("--import"),
+                                         work->filePath(QStringLiteral("state.json"))}
+                            + options);
+    ::umask(umask);
+    QVERIFY2(in.exitCode == exitCode, qPrintable(in.err));
+    const Run back = quillfen({QStringLiteral("--export"), other.path(QStringLiteral("app.exe"))});
+    const QJsonObject result = QJsonDocument::fromJson(back.out.toUtf8())
+                                   .object()
+                                   .value(QStringLiteral("targets"))
+                                   .toArray()
+                                   .at(0)
+                                   .toObject();
+    QStringList kept;
+    for (const QJsonValue &name : result.value(QStringLiteral("kept")).toArray())
+        kept << name.toString();
+    QCOMPARE(QStringLiteral("%1 %2 %3")
+                 .arg(result.value(QStringLiteral("version")).toString(),
+                      result.value(QStringLiteral("follows")).toBool() ? QStringLiteral("follows")
+                                                                       : QStringLiteral("held"),
+                      kept.join(QLatin1Char(','))),
+             exported);
+    const QFileInfo state(other.path(QStringLiteral(".quillfen-state")));
+    if (state.exists())
+        QVERIFY(state.permissions() & QFileDevice::ReadOther);
+}
+
+void TestCommandLine::watch_followsOnlyWholeBuilds()
+{
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    dir->backdate();
+    QCOMPARE(quillfen({QStringLiteral("--follow"), dir->path(QStringLiteral("app.exe"))}).out,
+             QStringLiteral("app-3.exe\n"));
+    QProcess watch;
+    watch.setProcessEnvironment(environment());
+    watch.start(qEnvironmentVariable("QUILLFEN_BINARY"),
+                {QStringLiteral("--watch"), QStringLiteral("--json"),
+                 dir->path(QStringLiteral("app.exe"))});
+    QVERIFY(watch.waitForStarted());
+    // A 200 MB build copied in slowly, with a pause longer than the settle
+    // time half-way, open all the while.
+    const int chunks = 50;
+    QProcess writer;
+    writer.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("for i in $(seq %1); do head -c 4194304 /dev/zero; "
+                                 "if [ $i = 25 ]; then sleep 1.5; else sleep 0.02; fi; done > \"$1\"")
+                      .arg(chunks),
+                  QStringLiteral("sh"), dir->path(QStringLiteral("app-4.exe"))});
+    QVERIFY(writer.waitForStarted());
+    const qint64 whole = qint64(chunks) * 4194304;
+    while (!writer.waitForFinished(5)) {
+        if (dir->linkTarget(QStringLiteral("app.exe")) == QLatin1String("app-4.exe"))
+            QCOMPARE(QFileInfo(dir->path(QStringLiteral("app-4.exe"))).size(), whole);
+    }
+    QElapsedTimer written;
+    written.start();
+    QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")),
+                              QStringLiteral("app-4.exe"), 10000);
+    qInfo("--watch followed the new build %lld ms after its last write", written.elapsed());
+    // SIGTERM ends it at once and cleanly; one line per change.
+    watch.terminate();
+    QVERIFY(watch.waitForFinished(5000));
+    QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(watch.exitCode(), 0);
+    const QList<QByteArray> lines = watch.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
+    QCOMPARE(last.value(QStringLiteral("before")).toString(), QStringLiteral("app-3.exe"));
+    QCOMPARE(last.value(QStringLiteral("after")).toString(), QStringLiteral("app-4.exe"));
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -463,15 +463,6 @@ void TestLive::cleanUp_movesTheCheckedToTheTrash()
     qunsetenv("XDG_DATA_HOME");
 }
 
-// Written a minute ago, so that following takes them as finished.
-static void backdate(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite)
-            && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                QFileDevice::FileModificationTime));
-}
-
 void TestLive::follow_sharedWithEveryActor_data()
 {
     QTest::addColumn<QString>("actor");
@@ -491,8 +482,7 @@ void TestLive::follow_sharedWithEveryActor()
     QFETCH(QString, actor);
     QFETCH(bool, follows);
     QFETCH(QString, linkedTo);
-    for (const char *name : {"app-1.exe", "app-2.exe"})
-        backdate(dir->path(QLatin1String(name)));
+    dir->backdate();
     makeBody();
     auto *box = body->findChild<QCheckBox *>(QStringLiteral("Follow"));
     QVERIFY(box && !box->isChecked());
@@ -517,8 +507,7 @@ void TestLive::follow_sharedWithEveryActor()
 
 void TestLive::follow_newBuildFollowedOnceWritten()
 {
-    backdate(dir->path(QStringLiteral("app-1.exe")));
-    backdate(dir->path(QStringLiteral("app-2.exe")));
+    dir->backdate();
     makeBody();
     body->findChild<QCheckBox *>(QStringLiteral("Follow"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")),

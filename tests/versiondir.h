@@ -1,6 +1,7 @@
 #ifndef VERSIONDIR_H
 #define VERSIONDIR_H
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,20 @@ public:
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             qFatal("cannot write %s", qPrintable(file.fileName()));
         return filePath;
+    }
+
+    // Every file of the folder as last written a minute ago: finished, as
+    // following sees it.
+    void backdate() const
+    {
+        for (const QString &name : entries()) {
+            QFile file(path(name));
+            if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()
+                && !(file.open(QIODevice::ReadWrite)
+                     && file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                         QFileDevice::FileModificationTime)))
+                qFatal("cannot backdate %s", qPrintable(name));
+        }
     }
 
     void link(const QString &target, const QString &name)
