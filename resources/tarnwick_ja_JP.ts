@@ -143,6 +143,22 @@
             <source>%1 lines of the history %2 are cut short or not Quillfen&apos;s, and were left out</source>
             <translation>履歴 %2 の %1 行は途中で切れているか Quillfen のものではないため、除外しました</translation>
         </message>
+        <message>
+            <source>Follow the newest</source>
+            <translation>最新に追従</translation>
+        </message>
+        <message>
+            <source>The link moves to each new version once it is written whole; picking a version ends it</source>
+            <translation>新しいバージョンが書き終わるたびにリンクがそれに移ります。バージョンを選ぶと追従は終わります</translation>
+        </message>
+        <message>
+            <source>%1 follows the newest version: it leads to %2 now</source>
+            <translation>%1 は最新のバージョンに追従しています: 今は %2 を指しています</translation>
+        </message>
+        <message>
+            <source>%1; read as no following and no kept versions</source>
+            <translation>%1。追従なし・保持するバージョンなしとして読みました</translation>
+        </message>
     </context>
     <context>
         <name>CleanUpDialog</name>
@@ -205,10 +221,10 @@ Kept: %2</source>
         </message>
         <message>
             <source>quillfen: the window needs a display, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).
-These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --help and --version.
+These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --help and --version.
 </source>
             <translation>quillfen: ウィンドウにはディスプレイが必要ですが、見つかりません（DISPLAY と WAYLAND_DISPLAY が設定されていません）。
-ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--help、--version。
+ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--help、--version。
 </translation>
         </message>
         <message>
@@ -222,6 +238,11 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
        quillfen --add TARGET FILE [--use] [--dry-run] [--json]
        quillfen --trash TARGET VERSION [--dry-run] [--json]
        quillfen --prune TARGET KEEP [--dry-run] [--json]
+       quillfen --follow TARGET | --hold TARGET [--dry-run] [--json]
+       quillfen --keep TARGET VERSION | --unkeep TARGET VERSION [--dry-run] [--json]
+       quillfen --watch [TARGET...] [--json]
+       quillfen --export [TARGET...]
+       quillfen --import FILE [--dry-run] [--json]
        quillfen -h | --help | --version
 </source>
             <translation>使い方: quillfen [-e] [-c ファイル] [-config ファイル]
@@ -234,6 +255,11 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
         quillfen --add ターゲット ファイル [--use] [--dry-run] [--json]
         quillfen --trash ターゲット バージョン [--dry-run] [--json]
         quillfen --prune ターゲット 残す数 [--dry-run] [--json]
+        quillfen --follow ターゲット | --hold ターゲット [--dry-run] [--json]
+        quillfen --keep ターゲット バージョン | --unkeep ターゲット バージョン [--dry-run] [--json]
+        quillfen --watch [ターゲット...] [--json]
+        quillfen --export [ターゲット...]
+        quillfen --import ファイル [--dry-run] [--json]
         quillfen -h | --help | --version
 </translation>
         </message>
@@ -261,7 +287,22 @@ or from the command line with the commands below, which need no display.
   --trash TARGET VERSION
                        move VERSION to the trash, unless it is the one in use
   --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never
-                       the one in use, and print each name moved
+                       the one in use or one kept, and print each name moved
+  --follow TARGET      point the link to the newest version now and to each
+                       newer one once it is written whole; --set, --previous,
+                       --to-link and a pick in the window end it
+  --hold TARGET        end following: the link stays where it is
+  --keep TARGET VERSION
+                       keep VERSION: no clean-up moves it to the trash
+  --unkeep TARGET VERSION
+                       remove that mark
+  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of
+                       each following target (all when none is named) to each
+                       new version, one line per change
+  --export [TARGET...] every target's state as JSON: folder, link name, version
+                       in use, whether it follows, the versions kept
+  --import FILE        apply such a file ("-" reads standard input): point
+                       each link, set following and keep marks
   --dry-run            with a command that changes something: say what it
                        would do, and change nothing
   --json               print one JSON document instead of text
@@ -284,7 +325,8 @@ directory, or else $XDG_CONFIG_HOME/quillfen/config.cfg
   Debug_to_file 1      empty log.log in the working directory at start
 
 Every change of a link is recorded in $XDG_STATE_HOME/quillfen/history
-(~/.local/state/quillfen/history).
+(~/.local/state/quillfen/history). Following and keep marks are kept in
+each folder's .quillfen-state, shared by every user and host that sees it.
 
 Exit status, the same with and without --json: 0 done (also where it was so
 already, with a note on standard error), 1 not done and nothing changed, 2 bad
@@ -319,7 +361,24 @@ done is printed, what was not is on standard error).
                        バージョンをゴミ箱に移します（使用中のものは移しません）
   --prune ターゲット 残す数
                        新しいものから残す数だけを残し、他のバージョンをゴミ箱に
-                       移して名前を表示します（使用中のものは移しません）
+                       移して名前を表示します（使用中のものと保持するものは移しません）
+  --follow ターゲット  リンクを今すぐ最新のバージョンに向け、以後も新しいバージョンが
+                       書き終わるたびにそれに向けます。--set、--previous、--to-link と
+                       ウィンドウでの選択で終わります
+  --hold ターゲット    追従を終えます: リンクは今の位置に留まります
+  --keep ターゲット バージョン
+                       バージョンを保持します: 整理してもゴミ箱に移されません
+  --unkeep ターゲット バージョン
+                       その保持を外します
+  --watch [ターゲット...]
+                       止められる（SIGINT、SIGTERM）まで動き続け、追従する各ターゲット
+                       （指定がなければすべて）のリンクを新しいバージョンに向けます。
+                       変更ごとに一行を出力します
+  --export [ターゲット...]
+                       各ターゲットの状態を JSON で出力します: フォルダー、リンクの名前、
+                       使用中のバージョン、追従するか、保持するバージョン
+  --import ファイル    そのようなファイル（「-」なら標準入力）を適用します: 各リンクを
+                       向け、追従と保持を設定します
   --dry-run            変更するコマンドと共に: 何をするかを表示するだけで、
                        何も変更しません
   --json               テキストの代わりに JSON 文書を一つ出力します
@@ -341,7 +400,8 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
   Debug_to_file 1           起動時に作業ディレクトリの log.log を空にします
 
 リンクの変更はすべて $XDG_STATE_HOME/quillfen/history
-（~/.local/state/quillfen/history）に記録されます。
+（~/.local/state/quillfen/history）に記録されます。追従と保持は各フォルダーの
+.quillfen-state に記録され、そのフォルダーが見えるすべてのユーザーとホストが共有します。
 
 終了ステータス（--json の有無にかかわらず同じ）: 0 完了（すでにそうなっていた場合も。標準エラー
 に注記）、1 実行できず何も変更していない、2 使い方の誤り（不明なターゲットやバージョン、
@@ -459,6 +519,86 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>%1 lines of the history %2 are cut short or not Quillfen&apos;s, and are left out</source>
             <translation>履歴 %2 の %1 行は途中で切れているか Quillfen のものではないため、除外しました</translation>
         </message>
+        <message>
+            <source>%1; read as no following and no kept versions</source>
+            <translation>%1。追従なし・保持するバージョンなしとして読みました</translation>
+        </message>
+        <message>
+            <source>%1 is newer, but still being written: --watch or the window points the link to it once it is finished</source>
+            <translation>%1 のほうが新しいのですが、まだ書き込み中です: 書き終わると --watch かウィンドウがリンクをそれに向けます</translation>
+        </message>
+        <message>
+            <source>would make %1 follow its newest version</source>
+            <translation>%1 を最新のバージョンに追従させます</translation>
+        </message>
+        <message>
+            <source>would hold %1 where it is</source>
+            <translation>%1 を今の位置に留めます</translation>
+        </message>
+        <message>
+            <source>would keep %1</source>
+            <translation>%1 を保持します</translation>
+        </message>
+        <message>
+            <source>would no longer keep %1</source>
+            <translation>%1 の保持を外します</translation>
+        </message>
+        <message>
+            <source>follows the newest</source>
+            <translation>最新に追従</translation>
+        </message>
+        <message>
+            <source>held</source>
+            <translation>固定</translation>
+        </message>
+        <message>
+            <source>kept</source>
+            <translation>保持</translation>
+        </message>
+        <message>
+            <source>there is no target to watch</source>
+            <translation>見張るターゲットがありません</translation>
+        </message>
+        <message>
+            <source>%1 is not a state written by --export: %2</source>
+            <translation>%1 は --export が書いた状態ではありません: %2</translation>
+        </message>
+        <message>
+            <source>its format is unknown</source>
+            <translation>形式が不明です</translation>
+        </message>
+        <message>
+            <source>the folder is not absolute</source>
+            <translation>フォルダーが絶対パスではありません</translation>
+        </message>
+        <message>
+            <source>follows its newest version, %1</source>
+            <translation>最新のバージョン %1 に追従します</translation>
+        </message>
+        <message>
+            <source>follows its newest version</source>
+            <translation>最新のバージョンに追従します</translation>
+        </message>
+        <message>
+            <source>leads to %1</source>
+            <translation>%1 を指します</translation>
+        </message>
+        <message>
+            <source>held where it is</source>
+            <translation>今の位置に留めます</translation>
+        </message>
+        <message>
+            <source>keeps %1</source>
+            <translation>%1 を保持します</translation>
+        </message>
+        <message>
+            <source>no longer keeps %1</source>
+            <translation>%1 の保持を外します</translation>
+        </message>
+        <message>
+            <source>would change %1</source>
+            <translation>変更予定 %1</translation>
+        </message>
     </context>
     <context>
         <name>ExeFile</name>
@@ -489,6 +629,22 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>%1. Rename it all the same?</source>
             <translation>%1。それでも名前を変更しますか?</translation>
+        </message>
+        <message>
+            <source>kept</source>
+            <translation>保持</translation>
+        </message>
+        <message>
+            <source>Kept by you: no clean-up moves it to the trash</source>
+            <translation>あなたが保持しています: 整理してもゴミ箱に移されません</translation>
+        </message>
+        <message>
+            <source>Don't Keep</source>
+            <translation>保持しない</translation>
+        </message>
+        <message>
+            <source>Keep</source>
+            <translation>保持する</translation>
         </message>
     </context>
     <context>
@@ -528,6 +684,10 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>line %1: the target %2 is left out: %3</source>
             <translation>%1 行目: ターゲット %2 は除外されました: %3</translation>
+        </message>
+        <message>
+            <source>%1 is the name of Quillfen's own file in each folder</source>
+            <translation>%1 は各フォルダーにある Quillfen 自身のファイルの名前です</translation>
         </message>
     </context>
     <context>
@@ -712,6 +872,38 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>%1 stays: %2</source>
             <translation>%1 は残します: %2</translation>
         </message>
+        <message>
+            <source>%1 is no longer marked as kept: %2</source>
+            <translation>%1 の保持の印が外れました: %2</translation>
+        </message>
+        <message>
+            <source>kept by you</source>
+            <translation>あなたが保持しています</translation>
+        </message>
+        <message>
+            <source>%1 still follows its newest version: %2</source>
+            <translation>%1 はまだ最新のバージョンに追従しています: %2</translation>
+        </message>
+        <message>
+            <source>%1 is a plain file: make it a link first (to Link); nothing was changed</source>
+            <translation>%1 は普通のファイルです: 先にリンクにしてください（リンク化）。何も変更していません</translation>
+        </message>
+        <message>
+            <source>%1 follows its newest version already</source>
+            <translation>%1 はすでに最新のバージョンに追従しています</translation>
+        </message>
+        <message>
+            <source>%1 is held already: it does not follow its newest version</source>
+            <translation>%1 はすでに固定されています: 最新のバージョンに追従しません</translation>
+        </message>
+        <message>
+            <source>%1 is kept already</source>
+            <translation>%1 はすでに保持しています</translation>
+        </message>
+        <message>
+            <source>%1 is not kept</source>
+            <translation>%1 は保持していません</translation>
+        </message>
     </context>
     <context>
         <name>ExeFiles</name>
@@ -778,6 +970,45 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>Waiting for %1, which is changing %2…</source>
             <translation>%2 を変更中の %1 を待っています…</translation>
+        </message>
+    </context>
+    <context>
+        <name>FolderState</name>
+        <message>
+            <source>the folder's state %1 %2</source>
+            <translation>フォルダーの状態 %1 は%2</translation>
+        </message>
+        <message>
+            <source>is not a regular file</source>
+            <translation>通常のファイルではありません</translation>
+        </message>
+        <message>
+            <source>is too large to be Quillfen's</source>
+            <translation>Quillfen のものにしては大きすぎます</translation>
+        </message>
+        <message>
+            <source>cannot be read: %1</source>
+            <translation>読み取れません: %1</translation>
+        </message>
+        <message>
+            <source>is damaged: %1 at byte %2</source>
+            <translation>壊れています: %2 バイト目で %1</translation>
+        </message>
+        <message>
+            <source>is not Quillfen's</source>
+            <translation>Quillfen のものではありません</translation>
+        </message>
+        <message>
+            <source>has the format %1, which this Quillfen does not know</source>
+            <translation>この Quillfen の知らない形式 %1 です</translation>
+        </message>
+        <message>
+            <source>%1; it is left as it is: mend or remove it</source>
+            <translation>%1。そのままにしてあります: 直すか削除してください</translation>
+        </message>
+        <message>
+            <source>Could not write the folder's state %1: %2</source>
+            <translation>フォルダーの状態 %1 を書き込めませんでした: %2</translation>
         </message>
     </context>
 </TS>

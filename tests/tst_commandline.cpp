@@ -231,20 +231,20 @@ list targets, one follows | link | settled; -e --follow app.exe | -e --list | 0 
 list targets as JSON, one follows | link | settled; -e --follow app.exe | --json --list | 0 | json:targets.0.follows=true targets.1.follows=false |  | app-3.exe
 list versions as JSON, following and kept | link | settled; -e --follow app.exe; -e --keep app.exe app-2.exe | --json --list app.exe | 0 | json:target.follows=true versions.1.kept=true versions.0.kept=false |  | app-3.exe
 keep | link |  | -e --keep app.exe app-2.exe | 0 |  |  | app-1.exe
-keep, shown in the list | link | -e --keep app.exe app-2.exe | --list app.exe | 0 |   app-3.exe\n  app-2.exe\tkept\n\* app-1.exe\n |  | app-1.exe
+keep, shown in the list | link | -e --keep app.exe app-2.exe | -e --list app.exe | 0 |   app-3.exe\n  app-2.exe\tkept\n\* app-1.exe\n |  | app-1.exe
 keep, as JSON | link |  | --json --keep app.exe app-2.exe | 0 | json:kept=true version=app-2.exe changed=true |  | app-1.exe
 keep, dry run | link |  | -e --keep app.exe app-2.exe --dry-run | 0 | would keep app-2.exe\n |  | app-1.exe
 keep, kept already | link | -e --keep app.exe app-2.exe | -e --keep app.exe app-2.exe | 0 |  | app-2.exe is kept already | app-1.exe
 keep, not a version | link |  | -e --keep app.exe nope.exe | 2 |  | nope.exe is not a version of app.exe | app-1.exe
 keep, the folder cannot be written | link | chattr +i | -e --keep app.exe app-2.exe | 1 |  | Could not write the folder's state | app-1.exe
 keep, a damaged state is left as it is | link | write .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | the folder's state DIR/.quillfen-state is damaged: .* at byte .*it is left as it is: mend or remove it | app-1.exe
-list, a damaged state read as none | link | write .quillfen-state | --list app.exe | 0 | VERSIONS | is damaged | app-1.exe
+list, a damaged state read as none | link | write .quillfen-state | -e --list app.exe | 0 | VERSIONS | is damaged | app-1.exe
 keep, a link as the state is no state | link | ln app-2.exe .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | DIR/.quillfen-state is not a regular file | app-1.exe
 unkeep | link | -e --keep app.exe app-2.exe | --json --unkeep app.exe app-2.exe | 0 | json:kept=false changed=true |  | app-1.exe
 unkeep, not kept | link |  | -e --unkeep app.exe app-2.exe | 0 |  | app-2.exe is not kept | app-1.exe
 prune leaves a kept version | link | -e --keep app.exe app-2.exe | --json -e --prune app.exe 0 | 0 | json:trashed=[app-3.exe] kept.0.name=app-2.exe kept.0.reason=kept\sby\syou |  | app-1.exe
 trash refuses a kept version | link | -e --keep app.exe app-2.exe | -e --trash app.exe app-2.exe | 1 |  | app-2.exe stays: kept by you | app-1.exe
-rename carries the mark | link | -e --keep app.exe app-2.exe; -e --rename app.exe app-2.exe app-2b.exe | --list app.exe | 0 |   app-3.exe\n  app-2b.exe\tkept\n\* app-1.exe\n |  | app-1.exe
+rename carries the mark | link | -e --keep app.exe app-2.exe; -e --rename app.exe app-2.exe app-2b.exe | -e --list app.exe | 0 |   app-3.exe\n  app-2b.exe\tkept\n\* app-1.exe\n |  | app-1.exe
 export | link | settled; -e --follow app.exe; -e --keep app.exe app-2.exe | --export app.exe | 0 | json:quillfen-export=1 targets.0.folder=DIR targets.0.link=app.exe targets.0.version=app-3.exe targets.0.follows=true targets.0.kept=[app-2.exe] |  | app-3.exe
 import, not an export | link | write WORK/state.json | -e --import WORK/state.json | 2 |  | WORK/state.json is not a state written by --export | app-1.exe
 import, no such file | link |  | -e --import WORK/nope.json | 2 |  | is not a state written by --export | app-1.exe
