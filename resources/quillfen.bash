@@ -47,7 +47,8 @@ _quillfen()
     local i command="" at=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --list | --set | --to-link | --rename | --previous | --history | --add | --trash | --prune)
+            --list | --set | --to-link | --rename | --previous | --history | --add | --trash | --prune \
+                | --follow | --hold | --keep | --unkeep | --watch | --export | --import)
                 command=${COMP_WORDS[i]}
                 at=$i
                 ;;
@@ -64,6 +65,13 @@ _quillfen()
 --add
 --trash
 --prune
+--follow
+--hold
+--keep
+--unkeep
+--watch
+--export
+--import
 --dry-run
 --json
 --help
@@ -78,13 +86,16 @@ WORDS
         return
     fi
     local operand=$((COMP_CWORD - at))
-    if ((operand == 1)); then
+    if [[ $command == --import ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    elif ((operand == 1)) || [[ $command == --watch || $command == --export ]]; then
         # The links' names as configured.
         _quillfen_offer "$cur" < <(quillfen -e "${config[@]}" --null --list 2>/dev/null)
     elif ((operand == 2)) && [[ $command == --add ]]; then
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-    elif ((operand == 2)) && [[ $command == --set || $command == --rename || $command == --trash ]]; then
+    elif ((operand == 2)) && [[ $command == --set || $command == --rename || $command == --trash || $command == --keep || $command == --unkeep ]]; then
         _quillfen_offer "$cur" < <(quillfen -e "${config[@]}" --null --list "${COMP_WORDS[at + 1]//\\/}" 2>/dev/null)
     fi
 }

@@ -107,6 +107,33 @@ for host in h1 h2 h3; do
     rm "$work/$host/data/Trash" && mv "$work/$host/trash.saved" "$work/$host/data/Trash"
 done
 
+# Following and keep marks: planned in check mode and shown in the diff, then
+# set, then nothing left to do; version_info reports them.
+for host in h1 h2 h3; do touch -d '1 minute ago' "$work/$host/v/"*.exe; done
+marks='    - quillfen.quillfen.version: {target: app.exe, follow: true, kept: [app-1.exe]}'
+cp -a "$work/h1/v" "$work/unmarked"
+play marks-planned "changed=1 failed=0" "$marks" --check --diff
+grep -q "+follows the newest: yes" "$work/marks-planned.log" && grep -q "+kept: app-1.exe" "$work/marks-planned.log" \
+    || fail "check mode does not show the marks planned"
+diff -r "$work/unmarked" "$work/h1/v" >/dev/null || fail "check mode wrote the marks"
+play marks "changed=1 failed=0" "$marks"
+play marks-again "changed=0 failed=0" "$marks"
+for host in h1 h2 h3; do
+    v=$work/$host/v
+    # The newest: the later build the failed task above brought in.
+    [[ $(readlink "$v/app.exe") == app-*-2.exe ]] \
+        || fail "$host: the link does not follow the newest: $(readlink "$v/app.exe")"
+done
+play marks-info "changed=0 failed=0" '    - quillfen.quillfen.version_info: {}
+      register: info
+    - ansible.builtin.assert:
+        that:
+          - info.targets[0].follows and info.targets[0].kept == ["app-1.exe"]'
+play marks-kept "changed=0 failed=0" '    - quillfen.quillfen.version: {target: app.exe, keep: 0}'
+for host in h1 h2 h3; do [ -e "$work/$host/v/app-1.exe" ] || fail "$host: the kept version was cleared out"; done
+play unmark "changed=1 failed=0" '    - quillfen.quillfen.version: {target: app.exe, follow: false, kept: []}'
+grep -q '"follows": true' "$work/h1/v/.quillfen-state" && fail "follow: false left the link following"
+
 ansible-doc quillfen.quillfen.version 2>&1 | grep -q "executable" || fail "ansible-doc version"
 ansible-doc quillfen.quillfen.version_info 2>&1 | grep -q "config" || fail "ansible-doc version_info"
 grep -q "quillfen.quillfen.info has been deprecated" "$work/info.log" || fail "info does not redirect, deprecated"

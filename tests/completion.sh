@@ -45,5 +45,10 @@ rm "$work/versions dir/app-"$'\n'"* app-evil.exe"
 expect 'app\ 2.exe|' quillfen -c "$work/my.cfg" --rename app.exe "app\\ "
 expect "" quillfen -c "$work/my.cfg" --set app.exe app-1.exe ""
 expect "" quillfen --set ""
+expect "--follow|" quillfen --fol
+expect 'app\ 2.exe|app-1.exe|' quillfen -c "$work/my.cfg" --keep app.exe ""
+# --watch and --export take any number of targets.
+expect "app.exe|tool|" quillfen -c "$work/my.cfg" --watch app.exe ""
+expect "$work/my.cfg|" quillfen -c "$work/my.cfg" --import "$work/my."
 [ $status = 0 ] && echo "completion checked"
 exit $status

@@ -68,6 +68,26 @@ options:
         recorded change.
     type: bool
     default: false
+  follow:
+    description:
+      - C(true) makes the link follow the target's newest version (pointed
+        there now, and to each newer one that arrives, moved by C(quillfen
+        --watch), the window or the next C(--add)); C(false) holds it where
+        it is.
+      - Applied after I(version), I(src) or I(previous), which hold the link,
+        so that C(true) then points it to the newest.
+      - The state is stored in the target's folder, shared by every user
+        and host that sees it.
+    type: bool
+  kept:
+    description:
+      - The versions to keep on purpose, exactly these; no clean-up (I(keep),
+        Clean Up in the window, C(quillfen --prune)) moves them, and
+        I(state=absent) refuses them. Marks on other versions are removed;
+        an empty list removes every mark.
+      - Applied before I(keep).
+    type: list
+    elements: str
 extends_documentation_fragment:
   - quillfen.quillfen.quillfen
 attributes:
@@ -75,7 +95,7 @@ attributes:
     description: The command line's C(--dry-run) plans every step, the same checks as a real run.
     support: full
   diff_mode:
-    description: The version the link leads to, before and after, and what was added or moved.
+    description: The version the link leads to, before and after, whether it follows the newest, the versions kept, and what was added or moved.
     support: full
 notes:
   - Another Quillfen working in the same folder is waited for a few seconds;
@@ -101,6 +121,12 @@ EXAMPLES = r'''
     target: app.exe
     config: /etc/quillfen/config.cfg
     keep: 3
+
+- name: Follow each new build, and never clear out the emergency build
+  quillfen.quillfen.version:
+    target: /opt/app/app.exe
+    follow: true
+    kept: [app-20261101-1.exe]
 
 - name: Back to the version before
   quillfen.quillfen.version:
@@ -130,14 +156,24 @@ trashed:
   returned: always
   type: list
   elements: str
+follows:
+  description: Whether the link follows the newest version after the task, where I(follow) or I(kept) was given.
+  returned: when follow or kept is given
+  type: bool
+kept:
+  description: The versions kept on purpose after the task, where I(follow) or I(kept) was given.
+  returned: when follow or kept is given
+  type: list
+  elements: str
 '''
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quillfen.quillfen.plugins.module_utils.quillfen import Quillfen
 
 
-def requests(params):
-    """The command lines the task asks for, in order."""
+def requests(params, kept_now=()):
+    """The command lines the task asks for, in order; kept_now are the
+    versions marked as kept before the task."""
     target = params['target']
     asked = []
     if params['previous']:
@@ -149,6 +185,11 @@ def requests(params):
         asked.append(['--trash', target, params['version']])
     elif params['version'] is not None:
         asked.append(['--set', target, params['version']])
+    if params['follow'] is not None:
+        asked.append(['--follow' if params['follow'] else '--hold', target])
+    if params['kept'] is not None:
+        asked += [['--keep', target, name] for name in params['kept'] if name not in kept_now]
+        asked += [['--unkeep', target, name] for name in kept_now if name not in params['kept']]
     if params['keep'] is not None:
         asked.append(['--prune', target, str(params['keep'])])
     return asked
@@ -163,32 +204,55 @@ def main():
             state=dict(type='str', default='current', choices=['current', 'present', 'absent']),
             keep=dict(type='int'),
             previous=dict(type='bool', default=False),
+            follow=dict(type='bool'),
+            kept=dict(type='list', elements='str'),
             **Quillfen.argument_spec()
         ),
         required_if=[('state', 'present', ('src',)), ('state', 'absent', ('version',))],
         mutually_exclusive=[('previous', 'version'), ('previous', 'src'), ('src', 'version')],
         supports_check_mode=True,
     )
-    asked = requests(module.params)
-    if not asked:
-        module.fail_json(msg='Nothing to do: give version, src, keep or previous')
     quillfen = Quillfen(module)
+    marks = module.params['follow'] is not None or module.params['kept'] is not None
+
+    def marked():
+        listing = quillfen.run(['--list', module.params['target']])
+        return (listing['target'].get('follows', False),
+                [v['name'] for v in listing['versions'] if v.get('kept')],
+                next((v['name'] for v in listing['versions'] if v.get('current')), None))
+
+    follows_before, kept_before, link_before = marked() if marks else (None, [], None)
+    asked = requests(module.params, kept_before)
+    if not asked and not marks:
+        module.fail_json(msg='Nothing to do: give version, src, keep, previous, follow or kept')
     answers = []
     for arguments in asked:
         answers.append(quillfen.run(arguments, dry_run=module.check_mode, earlier=answers))
+    links = [a for a in answers if 'after' in a]
     result = dict(
         changed=any(answer.get('changed') for answer in answers),
-        before=answers[0].get('before'),
-        after=answers[-1].get('after'),
+        before=links[0].get('before') if links else link_before,
+        after=links[-1].get('after') if links else link_before,
         added=next((a['added'] for a in answers if a.get('added')), None),
         version=next((a['version'] for a in answers if a.get('version')), None),
         trashed=[name for answer in answers for name in answer.get('trashed', [])],
     )
+    marks_before = marks_after = ''
+    if marks:
+        # What the marks are after, as planned in check mode.
+        result['follows'] = follows_before if module.params['follow'] is None else module.params['follow']
+        if any(a.get('follows') is False for a in answers) and module.params['follow'] is None:
+            result['follows'] = False
+        result['kept'] = sorted(kept_before if module.params['kept'] is None else module.params['kept'])
+        marks_before = 'follows the newest: %s\nkept: %s\n' % (
+            'yes' if follows_before else 'no', ', '.join(sorted(kept_before)) or 'none')
+        marks_after = 'follows the newest: %s\nkept: %s\n' % (
+            'yes' if result['follows'] else 'no', ', '.join(result['kept']) or 'none')
     if module._diff:
         result['diff'] = dict(
-            before='link: %s\nversions moved to the trash: none\n' % result['before'],
-            after='link: %s\nversions moved to the trash: %s\n%s' % (
-                result['after'], ', '.join(result['trashed']) or 'none',
+            before='link: %s\n%sversions moved to the trash: none\n' % (result['before'], marks_before),
+            after='link: %s\n%sversions moved to the trash: %s\n%s' % (
+                result['after'], marks_after, ', '.join(result['trashed']) or 'none',
                 'added: %s\n' % result['added'] if result['added'] else ''))
     module.exit_json(**result)
 

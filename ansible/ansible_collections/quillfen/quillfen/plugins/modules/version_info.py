@@ -62,8 +62,15 @@ targets:
     link:
       description: The file name of the version the link leads to, or null.
       type: str
+    follows:
+      description: Whether the link follows the newest version.
+      type: bool
+    kept:
+      description: The versions kept on purpose.
+      type: list
+      elements: str
     versions:
-      description: The versions, newest first, each with C(name), C(current), C(size) and C(birth).
+      description: The versions, newest first, each with C(name), C(current), C(kept), C(size) and C(birth).
       type: list
       elements: dict
 '''
@@ -82,7 +89,9 @@ def main():
     for target in quillfen.run(['--list'])['targets']:
         listing = quillfen.run(['--list', str(target['number'])])
         targets.append(dict(name=target['name'], dir=target['dir'], state=target['state'],
-                            link=target['link'], versions=listing['versions']))
+                            link=target['link'], follows=target.get('follows', False),
+                            kept=[v['name'] for v in listing['versions'] if v.get('kept')],
+                            versions=listing['versions']))
     module.exit_json(changed=False, targets=targets)
 
 
