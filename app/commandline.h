@@ -4,8 +4,8 @@
 #include "configstore.h"
 
 #include <QCoreApplication>
-#include <QProcessEnvironment>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QVector>
 

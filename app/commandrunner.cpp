@@ -1,8 +1,8 @@
 #include "commandrunner.h"
+#include "buildwatch.h"
 #include "configstore.h"
 #include "history.h"
 #include "safefs.h"
-#include "buildwatch.h"
 #include "versionactions.h"
 #include "versionentry.h"
 #include "versionlisting.h"
@@ -64,9 +64,9 @@ void CommandRunner::printNullEnded(const QStringList &names)
 void CommandRunner::complain(const QString &text, bool ownLines)
 {
     // One message, one line: a name inside it cannot start another.
-    const QString line = ownLines ? text
+    const QString line = ownLines          ? text
         : text.endsWith(QLatin1Char('\n')) ? escaped(text.chopped(1)) + QLatin1Char('\n')
-                                          : escaped(text);
+                                           : escaped(text);
     fputs(line.toLocal8Bit().constData(), stderr);
     fflush(stderr);
     lastComplaint = text.trimmed().remove(QRegularExpression(QStringLiteral("^quillfen: ")));
@@ -230,8 +230,7 @@ int CommandRunner::readTarget(VersionListing *listing)
                  + QLatin1Char('\n'));
     if (!listing->state.problem().isEmpty())
         complain(QStringLiteral("quillfen: ")
-                 + tr("%1; read as no following and no kept versions")
-                       .arg(listing->state.problem())
+                 + tr("%1; read as no following and no kept versions").arg(listing->state.problem())
                  + QLatin1Char('\n'));
     return Done;
 }
@@ -268,15 +267,16 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
         const QStringList problems
             = result.problems.isEmpty() ? QStringList {result.message} : result.problems;
         for (const QString &problem : problems)
-            complain(QStringLiteral("quillfen: ")
-                     + (notAVersion ? tr("%1; --list %2 shows the versions")
-                                          .arg(problem, line.operands.value(0))
-                            : leaves ? tr("%1; --force renames it all the same").arg(problem)
-                                     : problem)
-                     + QLatin1Char('\n'));
-        status = result.changed ? PartlyDone
+            complain(
+                QStringLiteral("quillfen: ")
+                + (notAVersion
+                       ? tr("%1; --list %2 shows the versions").arg(problem, line.operands.value(0))
+                       : leaves ? tr("%1; --force renames it all the same").arg(problem)
+                                : problem)
+                + QLatin1Char('\n'));
+        status = result.changed                                                ? PartlyDone
             : notAVersion || leaves || result.refusal == ActionResult::BadName ? BadUsage
-                                                                                : Refused;
+                                                                               : Refused;
     } else if (alreadyDone && !line.json) {
         for (const QString &note :
              result.problems.isEmpty() ? QStringList {result.message} : result.problems)
@@ -458,8 +458,8 @@ int CommandRunner::listVersions()
         const VersionEntry &entry = listing.entries.at(i);
         names << entry.name;
         lines += (listing.isCurrent(i) ? QLatin1String("* ") : QLatin1String("  "))
-            + escaped(entry.name)
-            + (listing.isKept(i) ? QLatin1Char('\t') + tr("kept") : QString()) + QLatin1Char('\n');
+            + escaped(entry.name) + (listing.isKept(i) ? QLatin1Char('\t') + tr("kept") : QString())
+            + QLatin1Char('\n');
         versions.append(QJsonObject {
             {QStringLiteral("name"), entry.name},
             {QStringLiteral("current"), listing.isCurrent(i)},
@@ -586,7 +586,8 @@ int CommandRunner::add()
                 drawn = true;
                 fputs(QStringLiteral("\r%1\x1b[K")
                           .arg(tr("Copying %1: %2 of %3")
-                                   .arg(name, VersionEntry::sizeText(done), VersionEntry::sizeText(total)))
+                                   .arg(name, VersionEntry::sizeText(done),
+                                        VersionEntry::sizeText(total)))
                           .toLocal8Bit()
                           .constData(),
                       stderr);
@@ -678,29 +679,29 @@ int CommandRunner::watch()
     if (!namedTargets(&links))
         return BadUsage;
     if (links.isEmpty()) {
-        complain(QStringLiteral("quillfen: ") + tr("there is no target to watch") + QLatin1Char('\n'));
+        complain(QStringLiteral("quillfen: ") + tr("there is no target to watch")
+                 + QLatin1Char('\n'));
         return BadUsage;
     }
     BuildWatch buildWatch;
-    QObject::connect(&buildWatch, &BuildWatch::followed,
-                     [this](const QString &linkPath, const ActionResult &result) {
-                         if (!result.ok) {
-                             complain(QStringLiteral("quillfen: ") + escaped(linkPath)
-                                      + QStringLiteral(": ") + result.message + QLatin1Char('\n'));
-                             return;
-                         }
-                         if (!result.warning.isEmpty())
-                             complain(QStringLiteral("quillfen: ") + result.warning
-                                      + QLatin1Char('\n'));
-                         if (line.json)
-                             printJson(QJsonObject {{QStringLiteral("link"), linkPath},
-                                                    {QStringLiteral("before"), nameOrNull(result.before)},
-                                                    {QStringLiteral("after"), nameOrNull(result.after)}});
-                         else
-                             print(QStringLiteral("%1\t%2\t%3\n")
-                                       .arg(escaped(linkPath), escaped(result.before),
-                                            escaped(result.after)));
-                     });
+    QObject::connect(
+        &buildWatch, &BuildWatch::followed,
+        [this](const QString &linkPath, const ActionResult &result) {
+            if (!result.ok) {
+                complain(QStringLiteral("quillfen: ") + escaped(linkPath) + QStringLiteral(": ")
+                         + result.message + QLatin1Char('\n'));
+                return;
+            }
+            if (!result.warning.isEmpty())
+                complain(QStringLiteral("quillfen: ") + result.warning + QLatin1Char('\n'));
+            if (line.json)
+                printJson(QJsonObject {{QStringLiteral("link"), linkPath},
+                                       {QStringLiteral("before"), nameOrNull(result.before)},
+                                       {QStringLiteral("after"), nameOrNull(result.after)}});
+            else
+                print(QStringLiteral("%1\t%2\t%3\n")
+                          .arg(escaped(linkPath), escaped(result.before), escaped(result.after)));
+        });
     const int stop = SafeFs::stopRequests();
     QSocketNotifier stopped(stop, QSocketNotifier::Read);
     stopped.setEnabled(stop >= 0);
@@ -726,15 +727,16 @@ int CommandRunner::exportState()
             if (listing.isKept(i))
                 kept << listing.entries.at(i).name;
         }
-        all.append(QJsonObject {
-            {QStringLiteral("folder"), listing.dir.absolutePath()},
-            {QStringLiteral("link"), listing.linkName()},
-            {QStringLiteral("version"),
-             nameOrNull(current >= 0 ? listing.entries.at(current).name : QString())},
-            {QStringLiteral("follows"), listing.follows()},
-            {QStringLiteral("kept"), QJsonArray::fromStringList(kept)}});
+        all.append(
+            QJsonObject {{QStringLiteral("folder"), listing.dir.absolutePath()},
+                         {QStringLiteral("link"), listing.linkName()},
+                         {QStringLiteral("version"),
+                          nameOrNull(current >= 0 ? listing.entries.at(current).name : QString())},
+                         {QStringLiteral("follows"), listing.follows()},
+                         {QStringLiteral("kept"), QJsonArray::fromStringList(kept)}});
     }
-    printJson(QJsonObject {{QStringLiteral("quillfen-export"), 1}, {QStringLiteral("targets"), all}});
+    printJson(
+        QJsonObject {{QStringLiteral("quillfen-export"), 1}, {QStringLiteral("targets"), all}});
     return Done;
 }
 
@@ -742,9 +744,9 @@ int CommandRunner::importState()
 {
     const QString fileName = line.operands.at(0);
     QFile file;
-    const bool opened = fileName == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                       : (file.setFileName(fileName),
-                                                          file.open(QIODevice::ReadOnly));
+    const bool opened = fileName == QLatin1String("-")
+        ? file.open(stdin, QIODevice::ReadOnly)
+        : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
     QJsonParseError parsed {};
     const QJsonDocument document
         = opened ? QJsonDocument::fromJson(file.read(16 * 1024 * 1024), &parsed) : QJsonDocument();
@@ -753,10 +755,11 @@ int CommandRunner::importState()
         || document.object().value(QStringLiteral("quillfen-export")).toInt() != 1) {
         complain(QStringLiteral("quillfen: ")
                  + tr("%1 is not a state written by --export: %2")
-                       .arg(fileName, !opened ? file.errorString()
-                                          : parsed.error != QJsonParseError::NoError
-                                          ? parsed.errorString()
-                                          : tr("its format is unknown"))
+                       .arg(fileName,
+                            !opened ? file.errorString()
+                                : parsed.error != QJsonParseError::NoError
+                                ? parsed.errorString()
+                                : tr("its format is unknown"))
                  + QLatin1Char('\n'));
         return BadUsage;
     }
@@ -780,15 +783,17 @@ int CommandRunner::importState()
         const ConfiguredTarget target = ConfiguredTarget::atPath(linkPath);
         if (!QDir::isAbsolutePath(folder) || !target.problem.isEmpty()) {
             problems << tr("%1 is no target: %2")
-                            .arg(linkPath, target.problem.isEmpty() ? tr("the folder is not absolute")
-                                                                    : target.problem);
+                            .arg(linkPath,
+                                 target.problem.isEmpty() ? tr("the folder is not absolute")
+                                                          : target.problem);
         } else {
             VersionActions actions(target.file, line.dryRun);
             const bool follows = entry.value(QStringLiteral("follows")).toBool();
             const QString version = entry.value(QStringLiteral("version")).toString();
             if (follows) {
                 const ActionResult result = actions.follow(true);
-                told(result, result.before != result.after
+                told(result,
+                     result.before != result.after
                          ? tr("follows its newest version, %1").arg(result.after)
                          : tr("follows its newest version"));
             } else {
@@ -813,8 +818,9 @@ int CommandRunner::importState()
         for (const QString &problem : qAsConst(problems))
             complain(QStringLiteral("quillfen: ") + problem + QLatin1Char('\n'));
         anyProblem = anyProblem || !problems.isEmpty();
-        answers.append(QJsonObject {{QStringLiteral("link"), linkPath},
-                                    {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}});
+        answers.append(
+            QJsonObject {{QStringLiteral("link"), linkPath},
+                         {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}});
     }
     const int status = !anyProblem ? Done : anyChanged ? PartlyDone : Refused;
     if (line.json) {

@@ -31,9 +31,7 @@ BuildWatch::BuildWatch(QObject *parent)
     }
     // Also with events: a network file system may send none, and a folder
     // removed and made again is watched anew.
-    connect(poll, &QTimer::timeout, this, [this] {
-        setTargets(targets);
-    });
+    connect(poll, &QTimer::timeout, this, [this] { setTargets(targets); });
     poll->start(events >= 0 ? 15 * PollMsecs : PollMsecs);
 }
 
@@ -65,8 +63,13 @@ void BuildWatch::setTargets(const QVector<QFileInfo> &links)
 void BuildWatch::eventsReady()
 {
     for (const int number : SafeFs::readFolderEvents(events)) {
-        if (watchedFolders.contains(number))
-            folderChanged(watchedFolders.value(number));
+        // Events lost (the queue overflowed): every folder may have changed.
+        const QStringList folders
+            = number < 0 ? watchedFolders.values() : QStringList {watchedFolders.value(number)};
+        for (const QString &folder : folders) {
+            if (!folder.isEmpty())
+                folderChanged(folder);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #include "configuredtarget.h"
-#include "folderstate.h"
 #include "configstore.h"
+#include "folderstate.h"
 #include "safefs.h"
 #include "texttokens.h"
 

@@ -156,7 +156,8 @@ public:
     // of a folder watched is created, removed, renamed in or out, or closed
     // after writing; -1 where the system has none (then poll). Each folder
     // watched has a number; readFolderEvents takes the pending events and
-    // returns the numbers of the folders they came from.
+    // returns the numbers of the folders they came from (-1: events were
+    // lost, any folder may have changed).
     static int openFolderEvents();
     static int watchFolder(int events, const QString &dirPath);
     static QVector<int> readFolderEvents(int events);

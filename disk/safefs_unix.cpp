@@ -957,8 +957,7 @@ static void askedToStop(int)
     const char byte = 0;
     const int saved = errno;
     // Only async-signal-safe calls here; a full pipe already says it.
-    if (::write(stopPipe[1], &byte, 1) < 0) {
-    }
+    if (::write(stopPipe[1], &byte, 1) < 0) { }
     errno = saved;
 }
 

@@ -164,8 +164,8 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     // 100 ns ticks since 1601.
     result.birthKnown = ticks != 0;
     result.birthMsecs = ticks / 10000 - Q_INT64_C(11644473600000);
-    const qint64 written = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32)
-        | info.ftLastWriteTime.dwLowDateTime;
+    const qint64 written
+        = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
     result.modifiedMsecs = written / 10000 - Q_INT64_C(11644473600000);
     return result;
 }
@@ -533,9 +533,9 @@ bool SafeFs::isOpenForWriting(const QString &path)
 {
     // A file being written is shared for reading only, if at all: asking
     // for write access beside every other opener tells.
-    const HANDLE handle = CreateFileW(native(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle
+        = CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(handle);

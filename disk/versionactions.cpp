@@ -4,8 +4,8 @@
 #include "safefs.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -849,7 +849,8 @@ void VersionActions::hold(const VersionListing &listing, ActionResult *result) c
     if (!state.write(&error)) {
         result->followsChanged = false;
         result->follows = true;
-        result->warning = tr("%1 still follows its newest version: %2").arg(listing.linkName(), error);
+        result->warning
+            = tr("%1 still follows its newest version: %2").arg(listing.linkName(), error);
     }
 }
 
@@ -947,9 +948,9 @@ ActionResult VersionActions::keep(const QString &version, bool on)
             return refusal;
         const QString name = listing.entries.at(index).name;
         if (listing.isKept(index) == on) {
-            ActionResult done = ActionResult::refused(
-                on ? tr("%1 is kept already").arg(name) : tr("%1 is not kept").arg(name),
-                ActionResult::AlreadyDone);
+            ActionResult done = ActionResult::refused(on ? tr("%1 is kept already").arg(name)
+                                                         : tr("%1 is not kept").arg(name),
+                                                      ActionResult::AlreadyDone);
             done.existing = name;
             return done;
         }

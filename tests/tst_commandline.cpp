@@ -1,8 +1,8 @@
 #include "body.h"
 #include "configstore.h"
 #include "pathlock.h"
-#include "safefs.h"
 #include "rowdriver.h"
+#include "safefs.h"
 #include "versiondir.h"
 
 #include <QtTest>
@@ -489,9 +489,9 @@ void TestCommandLine::command()
             dir->backdate();
         } else if (words.first() == QLatin1String("writing")) {
             // Another program still writing the file, its last write long ago.
-            writer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                QStringLiteral("exec 3>>\"$1\"; sleep 60"),
-                                                QStringLiteral("sh"), place(words.at(1))});
+            writer.start(QStringLiteral("sh"),
+                         {QStringLiteral("-c"), QStringLiteral("exec 3>>\"$1\"; sleep 60"),
+                          QStringLiteral("sh"), place(words.at(1))});
             QTRY_VERIFY(SafeFs::isOpenForWriting(place(words.at(1))));
         } else if (step == QLatin1String("odd config")) {
             VersionDir::write(work->filePath(QStringLiteral("odd.cfg")),
@@ -721,9 +721,8 @@ void TestCommandLine::exportImport_roundTrip_data()
     QTest::newRow("held, one kept")
         << QStringList {QStringLiteral("--set app.exe app-2.exe"), keep} << QStringList()
         << QStringList() << 0 << "app-2.exe held app-3.exe";
-    QTest::newRow("following")
-        << QStringList {QStringLiteral("--follow app.exe")} << QStringList() << QStringList() << 0
-        << "app-3.exe follows ";
+    QTest::newRow("following") << QStringList {QStringLiteral("--follow app.exe")} << QStringList()
+                               << QStringList() << 0 << "app-3.exe follows ";
     QTest::newRow("a kept version missing")
         << QStringList {keep, QStringLiteral("--keep app.exe app-2.exe")}
         << QStringList {QStringLiteral("app-3.exe")} << QStringList() << 3
@@ -764,7 +763,8 @@ void TestCommandLine::exportImport_roundTrip()
     target.insert(QStringLiteral("folder"), other.path());
     targets.replace(0, target);
     document.insert(QStringLiteral("targets"), targets);
-    VersionDir::write(work->filePath(QStringLiteral("state.json")), QJsonDocument(document).toJson());
+    VersionDir::write(work->filePath(QStringLiteral("state.json")),
+                      QJsonDocument(document).toJson());
     // Readable by everyone who can read the folder, whatever the umask.
     const mode_t umask = ::umask(077);
     const Run in = quillfen(QStringList {QStringLiteral("-e"), QStringLiteral("--import"),
@@ -809,12 +809,13 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
     // time half-way, open all the while.
     const int chunks = 50;
     QProcess writer;
-    writer.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("for i in $(seq %1); do head -c 4194304 /dev/zero; "
-                                 "if [ $i = 25 ]; then sleep 1.5; else sleep 0.02; fi; done > \"$1\"")
-                      .arg(chunks),
-                  QStringLiteral("sh"), dir->path(QStringLiteral("app-4.exe"))});
+    writer.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("for i in $(seq %1); do head -c 4194304 /dev/zero; "
+                        "if [ $i = 25 ]; then sleep 1.5; else sleep 0.02; fi; done > \"$1\"")
+             .arg(chunks),
+         QStringLiteral("sh"), dir->path(QStringLiteral("app-4.exe"))});
     QVERIFY(writer.waitForStarted());
     const qint64 whole = qint64(chunks) * 4194304;
     while (!writer.waitForFinished(5)) {

@@ -1,6 +1,6 @@
 #include "body.h"
-#include "folderstate.h"
 #include "configstore.h"
+#include "folderstate.h"
 #include "history.h"
 #include "pathlock.h"
 #include "rowdriver.h"
@@ -9,13 +9,13 @@
 #include "versiondir.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QMenu>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -561,9 +561,9 @@ void TestLive::keep_fromTheRowMenu_cleanUpLeavesIt()
     QString offered;
     chooseFromMenu(row, "actionKeep", &offered);
     QCOMPARE(offered, QStringLiteral("Keep"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        FolderState::read(dir->path()).isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe")),
-        Heard);
+    QTRY_VERIFY_WITH_TIMEOUT(FolderState::read(dir->path())
+                                 .isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe")),
+                             Heard);
     waitForQuiet();
     row = rowNamed(body.data(), QStringLiteral("app-2.exe"));
     QTRY_VERIFY_WITH_TIMEOUT(!row->findChild<QLabel *>(QStringLiteral("Kept"))->isHidden(), Heard);
@@ -579,9 +579,10 @@ void TestLive::keep_fromTheRowMenu_cleanUpLeavesIt()
             answer.stop();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             dialog->findChild<QSpinBox *>(QStringLiteral("KeepNewest"))->setValue(0);
-            const QListWidgetItem *kept = dialog->findChild<QListWidget *>(QStringLiteral("Versions"))
-                                              ->findItems(QStringLiteral("app-2.exe"), Qt::MatchStartsWith)
-                                              .value(0);
+            const QListWidgetItem *kept
+                = dialog->findChild<QListWidget *>(QStringLiteral("Versions"))
+                      ->findItems(QStringLiteral("app-2.exe"), Qt::MatchStartsWith)
+                      .value(0);
             if (kept && !(kept->flags() & Qt::ItemIsEnabled))
                 reason = kept->toolTip();
             dialog->accept();
@@ -596,8 +597,8 @@ void TestLive::keep_fromTheRowMenu_cleanUpLeavesIt()
     // Don't Keep takes the mark away.
     chooseFromMenu(rowNamed(body.data(), QStringLiteral("app-2.exe")), "actionKeep", &offered);
     QCOMPARE(offered, QStringLiteral("Don't Keep"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FolderState::read(dir->path()).isKept(QStringLiteral("app.exe"),
-                                                                     QStringLiteral("app-2.exe")),
+    QTRY_VERIFY_WITH_TIMEOUT(!FolderState::read(dir->path())
+                                  .isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe")),
                              Heard);
     qunsetenv("XDG_DATA_HOME");
 }

@@ -10,8 +10,8 @@
 #include "versionlisting.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -488,8 +488,8 @@ void Body::selectTarget(int idx)
         stateMessage
             = tr("No versions of %1 found in %2.").arg(info.fileName(), dir.absolutePath());
     else if (!listing.state.problem().isEmpty())
-        stateMessage = tr("%1; read as no following and no kept versions")
-                           .arg(listing.state.problem());
+        stateMessage
+            = tr("%1; read as no following and no kept versions").arg(listing.state.problem());
     else if (listing.undecodable > 0)
         stateMessage = tr("%1 entries left out: their names are not valid UTF-8, so they can be "
                           "neither shown nor changed exactly")
