@@ -216,6 +216,7 @@ follow, dry run | link | settled | -e --follow app.exe --dry-run | 0 | would poi
 follow, already | link | settled; -e --follow app.exe | -e --follow app.exe | 0 |  | app.exe follows its newest version already | app-3.exe
 follow, the newest still being written | link | settled; writing app-3.exe | --json --follow app.exe | 0 | json:after=app-2.exe unfinished=[app-3.exe] |  | app-2.exe
 follow, told in text that the newest is still being written | link | settled; writing app-3.exe | -e --follow app.exe | 0 | app-2.exe\n | app-3.exe is newer, but still being written | app-2.exe
+follow, another program's hidden temporary is no version | link | write .app-9.exe; settled | -e --follow app.exe | 0 | app-3.exe\n |  | app-3.exe
 follow, a plain target | plain | settled | -e --follow app.exe | 1 |  | app.exe is a plain file: make it a link first | <plain>
 follow, the folder cannot be written | link | settled; chattr +i | -e --follow app.exe | 1 |  | Could not write the folder's state DIR/.quillfen-state | app-1.exe
 follow, Quillfen's own file as the link | link |  | -e --follow DIR/.quillfen-state | 2 |  | is the name of Quillfen's own file | app-1.exe
