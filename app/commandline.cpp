@@ -22,6 +22,7 @@ const CommandName Commands[] = {
     {"hold", CommandLine::Hold, 1, 1},         {"keep", CommandLine::Keep, 2, 2},
     {"unkeep", CommandLine::Unkeep, 2, 2},     {"watch", CommandLine::Watch, 0, -1},
     {"export", CommandLine::Export, 0, -1},    {"import", CommandLine::Import, 1, 1},
+    {"record", CommandLine::Record, 1, -1},    {"verify", CommandLine::Verify, 0, -1},
 };
 
 // Qt's options that take the next argument, as QGuiApplication and
@@ -212,6 +213,8 @@ bool CommandLine::targetNeedsNoConfiguration() const
     // An import names each link by its absolute path.
     if (command == Import)
         return true;
+    if (command == Verify && operands.size() > 0)
+        return QDir::isAbsolutePath(operands.first());
     if (command == Watch || command == Export) {
         for (const QString &operand : operands) {
             if (!QDir::isAbsolutePath(operand))
@@ -238,6 +241,7 @@ bool CommandLine::changes() const
     case Keep:
     case Unkeep:
     case Import:
+    case Record:
         return true;
     default:
         return false;
@@ -313,6 +317,8 @@ QString CommandLine::usage()
               "       quillfen --watch [TARGET...] [--json]\n"
               "       quillfen --export [TARGET...]\n"
               "       quillfen --import FILE [--dry-run] [--json]\n"
+              "       quillfen --record TARGET [VERSION...] [--dry-run] [--json]\n"
+              "       quillfen --verify [TARGET [VERSION...]] [--json]\n"
               "       quillfen -h | --help | --version\n");
 }
 
@@ -358,6 +364,14 @@ QString CommandLine::help()
              "                       in use, whether it follows, the versions kept\n"
              "  --import FILE        apply such a file (\"-\" reads standard input): point\n"
              "                       each link, set following and keep marks\n"
+             "  --record TARGET [VERSION...]\n"
+             "                       record the SHA-256 of the versions named (of every\n"
+             "                       version without a record, where none is); --add records\n"
+             "                       each version it adds\n"
+             "  --verify [TARGET [VERSION...]]\n"
+             "                       hash the versions again: same, changed or unrecorded;\n"
+             "                       exit status 1 where one changed. A pick of a version\n"
+             "                       that changed is refused unless --force is given\n"
              "  --dry-run            with a command that changes something: say what it\n"
              "                       would do, and change nothing\n"
              "  --json               print one JSON document instead of text\n"
@@ -395,5 +409,5 @@ QString CommandLine::noDisplayText()
               "WAYLAND_DISPLAY are not set).\n"
               "These work without one: --list, --set, --to-link, --rename, --previous, "
               "--history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, "
-              "--export, --import, --help and --version.\n");
+              "--export, --import, --record, --verify, --help and --version.\n");
 }

@@ -38,7 +38,9 @@ public:
         Unkeep,
         Watch,
         Export,
-        Import
+        Import,
+        Record,
+        Verify
     };
     enum Problem {
         NoProblem,
@@ -71,7 +73,9 @@ public:
     QString platform; // the value of "-platform", if given
     bool dryRun = false; // a change only says what it would do
     bool json = false; // standard output is one JSON document
-    bool force = false; // a rename may take a version out of the list
+    // A rename may take a version out of the list; a pick may take a
+    // version whose content changed since it was recorded.
+    bool force = false;
     bool null = false; // --list prints bare names, each ended by a NUL byte
     bool use = false; // --add also points the link to the version added
     bool untranslated = false; // -e

@@ -16,6 +16,9 @@
 
 #include <cstdio>
 
+// VersionListing::Verified for scripts.
+static const char *const VerifiedNames[] = {"unrecorded", "same", "changed"};
+
 // A name, or null where there is none.
 static QJsonValue nameOrNull(const QString &name)
 {
@@ -179,6 +182,10 @@ int CommandRunner::runCommand()
         return exportState();
     case CommandLine::Import:
         return importState();
+    case CommandLine::Record:
+        return recordContent();
+    case CommandLine::Verify:
+        return verify();
     default:
         return BadUsage;
     }
@@ -266,10 +273,14 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
         // Each problem of several on a line of its own.
         const QStringList problems
             = result.problems.isEmpty() ? QStringList {result.message} : result.problems;
+        // A pick refused for a changed content can be forced.
+        const bool changedContent = !result.verified.isEmpty()
+            && result.verified.first().state == QLatin1String("changed");
         for (const QString &problem : problems)
             complain(
                 QStringLiteral("quillfen: ")
-                + (notAVersion
+                + (changedContent ? tr("%1; --force picks it all the same").arg(problem)
+                       : notAVersion
                        ? tr("%1; --list %2 shows the versions").arg(problem, line.operands.value(0))
                        : leaves ? tr("%1; --force renames it all the same").arg(problem)
                                 : problem)
@@ -328,6 +339,11 @@ QJsonObject CommandRunner::resultJson(const ActionResult &result) const
         object.insert(QStringLiteral("follows"), result.follows);
     if (!result.unfinished.isEmpty())
         object.insert(QStringLiteral("unfinished"), QJsonArray::fromStringList(result.unfinished));
+    if (!result.verified.isEmpty()) {
+        QJsonArray versions;
+        printVerified(line.operands.value(0), result.verified, &versions);
+        object.insert(QStringLiteral("versions"), versions);
+    }
     if (line.command == CommandLine::Keep || line.command == CommandLine::Unkeep)
         object.insert(QStringLiteral("kept"), line.command == CommandLine::Keep);
     if (line.command == CommandLine::Prune || line.command == CommandLine::Trash)
@@ -366,6 +382,10 @@ QString CommandRunner::planText(const ActionResult &result) const
         lines << tr("would keep %1").arg(result.existing);
     if (line.command == CommandLine::Unkeep && result.changed)
         lines << tr("would no longer keep %1").arg(result.existing);
+    for (const ActionResult::Verification &version : result.verified) {
+        if (version.state == QLatin1String("recorded"))
+            lines << tr("would record %1").arg(version.name);
+    }
     lines << result.trashed;
     for (const auto &version : result.kept)
         lines << tr("kept: %1, as %2").arg(version.first, version.second);
@@ -464,6 +484,7 @@ int CommandRunner::listVersions()
             {QStringLiteral("name"), entry.name},
             {QStringLiteral("current"), listing.isCurrent(i)},
             {QStringLiteral("kept"), listing.isKept(i)},
+            {QStringLiteral("verified"), VerifiedNames[listing.verified(i)]},
             {QStringLiteral("size"), entry.size},
             {QStringLiteral("birth"),
              entry.birthKnown ? QJsonValue(QDateTime::fromMSecsSinceEpoch(entry.birthMsecs, Qt::UTC)
@@ -491,7 +512,9 @@ int CommandRunner::set()
     QFileInfo target;
     if (const int status = actionTarget(&target))
         return status;
-    return finish(VersionActions(target, line.dryRun).pick(line.operands.at(1)), QStringList());
+    VersionActions actions(target, line.dryRun);
+    actions.setForce(line.force);
+    return finish(actions.pick(line.operands.at(1)), QStringList());
 }
 
 int CommandRunner::toLink()
@@ -518,7 +541,9 @@ int CommandRunner::previous()
     QFileInfo target;
     if (const int status = actionTarget(&target))
         return status;
-    const ActionResult result = VersionActions(target, line.dryRun).goBack();
+    VersionActions actions(target, line.dryRun);
+    actions.setForce(line.force);
+    const ActionResult result = actions.goBack();
     return finish(result, {result.ok ? result.after : QString()});
 }
 
@@ -833,6 +858,73 @@ int CommandRunner::importState()
     } else {
         for (const QString &done : qAsConst(lines))
             print((line.dryRun ? tr("would change %1").arg(done) : done) + QLatin1Char('\n'));
+    }
+    return status;
+}
+
+void CommandRunner::printVerified(const QString &label,
+                                  const QVector<ActionResult::Verification> &verified,
+                                  QJsonArray *json) const
+{
+    const auto hex = [](const QByteArray &hash) {
+        return hash.isEmpty() ? QJsonValue(QJsonValue::Null)
+                              : QJsonValue(QString::fromLatin1(hash.toHex()));
+    };
+    for (const ActionResult::Verification &version : verified) {
+        if (json)
+            json->append(QJsonObject {{QStringLiteral("target"), label},
+                                      {QStringLiteral("name"), version.name},
+                                      {QStringLiteral("state"), version.state},
+                                      {QStringLiteral("recorded"), hex(version.recorded)},
+                                      {QStringLiteral("present"), hex(version.present)}});
+        else
+            print(escaped(label) + QLatin1Char('\t') + escaped(version.name) + QLatin1Char('\t')
+                  + version.state + QLatin1Char('\n'));
+    }
+}
+
+int CommandRunner::recordContent()
+{
+    QFileInfo target;
+    if (const int status = actionTarget(&target))
+        return status;
+    const ActionResult result
+        = VersionActions(target, line.dryRun).recordContent(line.operands.mid(1));
+    QStringList names;
+    for (const ActionResult::Verification &version : result.verified)
+        names << version.name;
+    return finish(result, names);
+}
+
+int CommandRunner::verify()
+{
+    QVector<QFileInfo> links;
+    const QStringList versions = line.operands.mid(1);
+    line.operands = line.operands.mid(0, 1);
+    if (!namedTargets(&links))
+        return BadUsage;
+    int status = Done;
+    QJsonArray all;
+    for (const QFileInfo &link : qAsConst(links)) {
+        const VersionListing listing = VersionListing::read(link);
+        if (!readable(listing)) {
+            status = Refused;
+            continue;
+        }
+        const ActionResult result = VersionActions(link).verify(versions);
+        if (!result.ok) {
+            for (const QString &problem :
+                 result.problems.isEmpty() ? QStringList {result.message} : result.problems)
+                complain(QStringLiteral("quillfen: ") + problem + QLatin1Char('\n'));
+            status = result.refusal == ActionResult::NotAVersion ? BadUsage : Refused;
+        }
+        printVerified(link.absoluteFilePath(), result.verified, line.json ? &all : nullptr);
+    }
+    if (line.json) {
+        QJsonObject answer {{QStringLiteral("changed"), false}, {QStringLiteral("versions"), all}};
+        if (status != Done)
+            answer.insert(QStringLiteral("error"), lastComplaint);
+        printJson(answer);
     }
     return status;
 }

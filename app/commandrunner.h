@@ -47,6 +47,11 @@ private:
     int watch();
     int exportState();
     int importState();
+    int recordContent();
+    int verify();
+    // The versions of a record or a verification, as text or JSON.
+    void printVerified(const QString &label, const QVector<ActionResult::Verification> &verified,
+                       QJsonArray *json) const;
     int runCommand();
     // The targets the operands name (all usable ones where none), or
     // false after saying why.

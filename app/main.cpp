@@ -43,8 +43,8 @@ static int runWithoutWindow(int argc, char *argv[], const CommandLine &line)
     QTranslator qtTranslator;
     options = line.options();
     installTranslations(options, &translator, &qtTranslator);
-    const bool named = options.hasOption(QStringLiteral("-c"))
-        || options.hasOption(QStringLiteral("-config"));
+    const bool named
+        = options.hasOption(QStringLiteral("-c")) || options.hasOption(QStringLiteral("-config"));
     // A target named by its absolute link path needs no configuration: none
     // is looked for unless one is named.
     const bool needsConfig = line.problem == CommandLine::NoProblem

@@ -57,6 +57,17 @@ public:
     // Versions newer than the link's that are still being written, so that
     // following looks again.
     QStringList unfinished;
+    // What a record or a verification found, for each version it looked at:
+    // "recorded", "same", "changed" or "unrecorded", with the recorded and
+    // the present SHA-256 (raw bytes, empty where not known).
+    struct Verification
+    {
+        QString name;
+        QString state;
+        QByteArray recorded;
+        QByteArray present;
+    };
+    QVector<Verification> verified;
 };
 
 #endif // ACTIONRESULT_H

@@ -133,3 +133,47 @@ bool FolderState::write(QString *error) const
     }
     return true;
 }
+
+FolderState::Record FolderState::record(const QString &linkName, const QString &version) const
+{
+    const QJsonObject entry
+        = targetPart(linkName).value(QLatin1String("records")).toObject().value(version).toObject();
+    Record found;
+    found.sha256 = QByteArray::fromHex(entry.value(QLatin1String("sha256")).toString().toLatin1());
+    found.stamp = entry.value(QLatin1String("stamp")).toString().toLatin1();
+    // A hash of another length is none of ours.
+    if (found.sha256.size() != 32)
+        return Record();
+    return found;
+}
+
+void FolderState::setRecord(const QString &linkName, const QString &version, const Record &record)
+{
+    QJsonObject part = targetPart(linkName);
+    QJsonObject records = part.value(QLatin1String("records")).toObject();
+    if (record.sha256.isEmpty())
+        records.remove(version);
+    else
+        records.insert(
+            version,
+            QJsonObject {{QLatin1String("sha256"), QString::fromLatin1(record.sha256.toHex())},
+                         {QLatin1String("stamp"), QString::fromLatin1(record.stamp)}});
+    if (records.isEmpty())
+        part.remove(QLatin1String("records"));
+    else
+        part.insert(QLatin1String("records"), records);
+    setTargetPart(linkName, part);
+}
+
+void FolderState::rename(const QString &linkName, const QString &from, const QString &to)
+{
+    if (isKept(linkName, from)) {
+        setKept(linkName, from, false);
+        setKept(linkName, to, true);
+    }
+    const Record recorded = record(linkName, from);
+    if (!recorded.sha256.isEmpty()) {
+        setRecord(linkName, from, Record());
+        setRecord(linkName, to, recorded);
+    }
+}

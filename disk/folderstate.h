@@ -30,6 +30,19 @@ public:
     bool isKept(const QString &linkName, const QString &version) const;
     void setKept(const QString &linkName, const QString &version, bool kept);
 
+    // What a version held when it was recorded: its content's SHA-256, and
+    // the stamp (SafeFs::EntryStat::stamp) it had then, so that an
+    // unchanged stamp needs no hash. Empty where it has no record.
+    struct Record
+    {
+        QByteArray sha256; // raw bytes
+        QByteArray stamp;
+    };
+    Record record(const QString &linkName, const QString &version) const;
+    void setRecord(const QString &linkName, const QString &version, const Record &record);
+    // A rename carries the marks and the record to the new name.
+    void rename(const QString &linkName, const QString &from, const QString &to);
+
     // Writes the whole state in place of the old one in one step, readable
     // by everyone who can read the folder. A file that was read with a
     // problem is never replaced, so that nothing it held is lost: false,

@@ -42,6 +42,10 @@ public:
         qint64 birthMsecs = 0;
         qint64 size = 0; // of what a link leads to, for a link
         qint64 modifiedMsecs = 0; // the last write, of what a link leads to
+        // What tells cheaply that the content may have changed: size, the
+        // last write and the last change of the inode (which no one can set
+        // back), and identity; of what a link leads to.
+        QByteArray stamp;
     };
 
     // The names in a directory, hidden ones (".name") left out, in no

@@ -168,8 +168,8 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     const QByteArray name = QFile::encodeName(path);
 #ifdef Q_OS_LINUX
     struct statx sx;
-    const unsigned wanted
-        = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_NLINK | STATX_MTIME;
+    const unsigned wanted = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_NLINK
+        | STATX_MTIME | STATX_CTIME;
     if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0)
         return result;
     result.exists = true;
@@ -190,6 +190,12 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.isFile = S_ISREG(sx.stx_mode);
     result.size = qint64(sx.stx_size);
     result.modifiedMsecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
+    result.stamp = QByteArray::number(qint64(sx.stx_size)) + '/'
+        + QByteArray::number(qint64(sx.stx_mtime.tv_sec)) + '.'
+        + QByteArray::number(sx.stx_mtime.tv_nsec) + '/'
+        + QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.'
+        + QByteArray::number(sx.stx_ctime.tv_nsec) + '/'
+        + identityFrom(makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino);
     if (sx.stx_mask & STATX_BTIME) {
         result.birthKnown = true;
         result.birthMsecs = qint64(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
@@ -212,6 +218,9 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.isFile = S_ISREG(st.st_mode);
     result.size = qint64(st.st_size);
     result.modifiedMsecs = qint64(st.st_mtime) * 1000;
+    result.stamp = QByteArray::number(qint64(st.st_size)) + '/'
+        + QByteArray::number(qint64(st.st_mtime)) + '/' + QByteArray::number(qint64(st.st_ctime))
+        + '/' + identityFrom(st.st_dev, st.st_ino);
 #endif
     return result;
 }

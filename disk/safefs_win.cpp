@@ -167,6 +167,8 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     const qint64 written
         = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
     result.modifiedMsecs = written / 10000 - Q_INT64_C(11644473600000);
+    result.stamp = QByteArray::number(result.size) + '/' + QByteArray::number(written) + '/'
+        + identityFrom(info);
     return result;
 }
 

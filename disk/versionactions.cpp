@@ -296,6 +296,8 @@ ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarg
         if (index < 0)
             return refusal;
         const QString versionPath = listing.entries.at(index).path;
+        if (!contentAsRecorded(listing, index, &refusal))
+            return refusal;
         if (listing.targetIndex < 0 || listing.entries.at(listing.targetIndex).isLink) {
             ActionResult result = pointLink(listing, versionPath);
             if (result.ok)
@@ -386,12 +388,18 @@ ActionResult VersionActions::rename(const QString &version, const QString &newNa
         if (dryRun)
             return result;
         // A version kept on purpose stays kept under its new name.
+        // A version kept or recorded stays so under its new name.
         const auto carryMark = [&](ActionResult done) {
-            if (!listing.isKept(index))
+            FolderState::Record recorded = listing.state.record(listing.linkName(), oldName);
+            if (!listing.isKept(index) && recorded.sha256.isEmpty())
                 return done;
             FolderState state = listing.state;
-            state.setKept(listing.linkName(), oldName, false);
-            state.setKept(listing.linkName(), newName, true);
+            state.rename(listing.linkName(), oldName, newName);
+            // The rename changed the inode's change time, not the content.
+            if (!recorded.sha256.isEmpty() && recorded.stamp == listing.entries.at(index).stamp) {
+                recorded.stamp = SafeFs::statEntry(newPath).stamp;
+                state.setRecord(listing.linkName(), newName, recorded);
+            }
             QString error;
             if (!state.write(&error))
                 done.warning = tr("%1 is no longer marked as kept: %2").arg(newName, error);
@@ -472,7 +480,7 @@ ActionResult VersionActions::goBack()
     return locked([this](const VersionListing &listing) {
         ActionResult refusal;
         const int index = backIndex(target, listing, &refusal);
-        if (index < 0)
+        if (index < 0 || !contentAsRecorded(listing, index, &refusal))
             return refusal;
         ActionResult result = pointLink(listing, listing.entries.at(index).path);
         if (result.ok)
@@ -612,6 +620,7 @@ ActionResult VersionActions::addIn(const VersionListing &listing, const QString 
                 temporary->clear();
                 result.path = destination;
                 result.added = fileNameOf(destination);
+                recordAdded(listing, destination, *sourceHash, &result);
                 return result;
             }
             if (!taken)
@@ -875,6 +884,7 @@ ActionResult VersionActions::followIn(const VersionListing &listing,
                                       const QString &finishedPath) const
 {
     QStringList unfinished;
+    QStringList notFollowed;
     int chosen = -1;
     for (int i = 0; i < listing.entries.size() && chosen < 0; ++i) {
         if (!listing.isVersion(i))
@@ -883,15 +893,20 @@ ActionResult VersionActions::followIn(const VersionListing &listing,
         if (listing.isCurrent(i))
             break;
         const VersionEntry &entry = listing.entries.at(i);
-        if (entry.path == finishedPath || isFinished(entry))
-            chosen = i;
-        else
+        ActionResult changed;
+        if (entry.path != finishedPath && !isFinished(entry))
             unfinished << entry.name;
+        else if (!contentAsRecorded(listing, i, &changed))
+            notFollowed << changed.message; // never followed, and told
+        else
+            chosen = i;
     }
     ActionResult result;
     if (chosen >= 0)
         result = pointLink(listing, listing.entries.at(chosen).path);
     result.unfinished = unfinished;
+    if (!notFollowed.isEmpty() && result.ok)
+        result.warning = notFollowed.join(QLatin1String("; "));
     return result;
 }
 
@@ -964,4 +979,162 @@ ActionResult VersionActions::keep(const QString &version, bool on)
         result.path = listing.entries.at(index).path;
         return result;
     });
+}
+
+QByteArray VersionActions::sha256Of(const QString &path,
+                                    const std::function<bool(qint64 done, qint64 total)> &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    const qint64 total = file.size();
+    qint64 done = 0;
+    for (;;) {
+        const qint64 read = file.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return QByteArray();
+        if (read == 0)
+            break;
+        hash.addData(buffer.constData(), int(read));
+        done += read;
+        if (progress && !progress(done, total))
+            return QByteArray();
+    }
+    return hash.result();
+}
+
+bool VersionActions::contentAsRecorded(const VersionListing &listing, int index,
+                                       ActionResult *refusal) const
+{
+    const VersionEntry &entry = listing.entries.at(index);
+    FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
+    // An unchanged stamp costs no hash.
+    if (recorded.sha256.isEmpty() || recorded.stamp == entry.stamp)
+        return true;
+    const QByteArray present = sha256Of(entry.path, progress);
+    if (present == recorded.sha256) {
+        if (!dryRun) {
+            FolderState state = listing.state;
+            recorded.stamp = entry.stamp;
+            state.setRecord(listing.linkName(), entry.name, recorded);
+            QString error;
+            state.write(&error); // the next pick hashes again
+        }
+        return true;
+    }
+    if (force)
+        return true;
+    *refusal = ActionResult::refused(
+        present.isEmpty()
+            ? tr("%1 cannot be read to check it against its record; nothing was changed")
+                  .arg(entry.name)
+            : tr("%1 changed since it was recorded: its SHA-256 was %2 and is %3 now; nothing "
+                 "was changed")
+                  .arg(entry.name, QString::fromLatin1(recorded.sha256.toHex()),
+                       QString::fromLatin1(present.toHex())));
+    refusal->verified.append({entry.name, QStringLiteral("changed"), recorded.sha256, present});
+    return false;
+}
+
+void VersionActions::recordAdded(const VersionListing &listing, const QString &path,
+                                 const QByteArray &hash, ActionResult *result) const
+{
+    const QByteArray sha256 = hash.isEmpty() ? sha256Of(path) : hash;
+    FolderState state = listing.state;
+    state.setRecord(listing.linkName(), fileNameOf(path), {sha256, SafeFs::statEntry(path).stamp});
+    QString error;
+    if (sha256.isEmpty() || !state.write(&error))
+        result->warning
+            = tr("%1 was added, but its content could not be recorded: %2")
+                  .arg(fileNameOf(path), sha256.isEmpty() ? tr("it cannot be read") : error);
+}
+
+ActionResult VersionActions::recordContent(const QStringList &versions)
+{
+    return locked([&](const VersionListing &listing) {
+        QStringList names = versions;
+        if (names.isEmpty()) {
+            for (int i = 0; i < listing.entries.size(); ++i) {
+                if (listing.isVersion(i) && listing.verified(i) == VersionListing::Unrecorded)
+                    names << listing.entries.at(i).name;
+            }
+        }
+        FolderState state = listing.state;
+        ActionResult result;
+        for (const QString &version : qAsConst(names)) {
+            ActionResult refusal;
+            const int index = versionIndex(listing, version, &refusal);
+            if (index < 0)
+                return refusal;
+            const VersionEntry &entry = listing.entries.at(index);
+            // A record is never laid over another: a changed version is not
+            // made right by recording it again.
+            if (listing.verified(index) != VersionListing::Unrecorded)
+                continue;
+            const QByteArray sha256 = sha256Of(entry.path, progress);
+            if (sha256.isEmpty() || SafeFs::statEntry(entry.path).stamp != entry.stamp) {
+                result.problems << tr("%1 could not be read whole, or changed while it was read")
+                                       .arg(entry.name);
+                continue;
+            }
+            state.setRecord(listing.linkName(), entry.name, {sha256, entry.stamp});
+            result.verified.append({entry.name, QStringLiteral("recorded"), sha256, sha256});
+            result.changed = true;
+        }
+        if (result.changed && !writeState(state, &result)) {
+            result.changed = false;
+            result.verified.clear();
+            return result;
+        }
+        if (!result.problems.isEmpty()) {
+            result.ok = false;
+            result.refusal = ActionResult::Refused;
+            result.message = result.problems.join(QLatin1Char('\n'));
+        } else if (!result.changed) {
+            result = ActionResult::refused(
+                tr("Every version of %1 named is recorded already").arg(listing.linkName()),
+                ActionResult::AlreadyDone);
+        }
+        return result;
+    });
+}
+
+ActionResult VersionActions::verify(const QStringList &versions)
+{
+    const VersionListing listing = VersionListing::read(target);
+    QStringList names = versions;
+    if (names.isEmpty()) {
+        for (int i = 0; i < listing.entries.size(); ++i) {
+            if (listing.isVersion(i))
+                names << listing.entries.at(i).name;
+        }
+    }
+    ActionResult result;
+    for (const QString &version : qAsConst(names)) {
+        ActionResult refusal;
+        const int index = versionIndex(listing, version, &refusal);
+        if (index < 0)
+            return refusal;
+        const VersionEntry &entry = listing.entries.at(index);
+        const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
+        if (recorded.sha256.isEmpty()) {
+            result.verified.append({entry.name, QStringLiteral("unrecorded"), {}, {}});
+            continue;
+        }
+        const QByteArray present = sha256Of(entry.path, progress);
+        const bool same = present == recorded.sha256;
+        result.verified.append({entry.name,
+                                same ? QStringLiteral("same") : QStringLiteral("changed"),
+                                recorded.sha256, present});
+        if (!same)
+            result.problems << tr("%1 changed since it was recorded").arg(entry.name);
+    }
+    if (!result.problems.isEmpty()) {
+        result.ok = false;
+        result.refusal = ActionResult::Refused;
+        result.message = result.problems.join(QLatin1Char('\n'));
+    }
+    return finished(result, listing);
 }

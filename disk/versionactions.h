@@ -89,6 +89,20 @@ public:
     // removes the mark.
     ActionResult keep(const QString &version, bool on);
 
+    // Hashes the versions named (all without a record, where none is) and
+    // records their content with the folder's state.
+    ActionResult recordContent(const QStringList &versions);
+    // Hashes the versions named (all, where none is) and compares each with
+    // its record; refused where one changed. Changes nothing.
+    ActionResult verify(const QStringList &versions);
+    // A pick of a version whose content changed since it was recorded goes
+    // ahead all the same.
+    void setForce(bool on) { force = on; }
+    // The SHA-256 of the file's content, or empty where it cannot be read;
+    // progress as for a copy.
+    static QByteArray sha256Of(const QString &path,
+                               const std::function<bool(qint64 done, qint64 total)> &progress = {});
+
     // A version is taken by following once no process writes to it and
     // its last write is settleMsecs old.
     static bool isFinished(const VersionEntry &entry);
@@ -161,6 +175,13 @@ private:
     // made by us, counts as finished).
     ActionResult followAdded(const VersionListing &before, ActionResult added) const;
     ActionResult followIn(const VersionListing &listing, const QString &finishedPath = {}) const;
+    // Where the version at index has a record and its stamp differs, hashes
+    // it: the same content renews the stamp (in *state), another is a
+    // refusal in *refusal unless force. True where it may be picked.
+    bool contentAsRecorded(const VersionListing &listing, int index, ActionResult *refusal) const;
+    // Records the content of the file at path (just added) as version name.
+    void recordAdded(const VersionListing &listing, const QString &path, const QByteArray &hash,
+                     ActionResult *result) const;
     // Writes state, the listing's changed; a refusal where it cannot be.
     bool writeState(const FolderState &state, ActionResult *refusal) const;
     // Finishes or undoes what a killed action left under two names (a set
@@ -179,6 +200,7 @@ private:
 
     QFileInfo target;
     bool dryRun;
+    bool force = false;
     int lockWait;
     std::function<bool(qint64 done, qint64 total)> progress;
 };

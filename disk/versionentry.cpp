@@ -23,6 +23,7 @@ VersionEntry VersionEntry::read(const QDir &dir, const QString &name)
     entry.birthMsecs = stat.birthMsecs;
     entry.size = stat.size;
     entry.modifiedMsecs = stat.modifiedMsecs;
+    entry.stamp = stat.stamp;
     if (entry.isLink) {
         entry.linkTarget = QFileInfo(QFileInfo(entry.path).symLinkTarget()).absoluteFilePath();
         entry.linkTargetIsExact = SafeFs::linkTargetIsExact(entry.path);

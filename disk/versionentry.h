@@ -37,6 +37,7 @@ public:
     qint64 birthMsecs = 0;
     qint64 size = 0; // of what a link leads to, for a link
     qint64 modifiedMsecs = 0; // the last write, of what a link leads to
+    QByteArray stamp; // SafeFs::EntryStat::stamp
 };
 
 #endif // VERSIONENTRY_H

@@ -233,3 +233,13 @@ bool VersionListing::isKept(int index) const
 {
     return isVersion(index) && state.isKept(linkName(), entries.at(index).name);
 }
+
+VersionListing::Verified VersionListing::verified(int index) const
+{
+    if (!isVersion(index))
+        return Unrecorded;
+    const FolderState::Record record = state.record(linkName(), entries.at(index).name);
+    if (record.sha256.isEmpty())
+        return Unrecorded;
+    return record.stamp == entries.at(index).stamp ? Same : Changed;
+}

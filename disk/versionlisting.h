@@ -54,6 +54,10 @@ public:
     // newest version; the entry is a version kept on purpose.
     bool follows() const;
     bool isKept(int index) const;
+    // Whether the entry's content is as recorded, told from its stamp alone
+    // (no hash): Changed means only that it may have changed.
+    enum Verified { Unrecorded, Same, Changed };
+    Verified verified(int index) const;
 
     // The order of a selection sort, newest first, over birth times in
     // milliseconds; known[i] is false where a time is unknown. Element k is

@@ -249,6 +249,27 @@ rename carries the mark | link | -e --keep app.exe app-2.exe; -e --rename app.ex
 export | link | settled; -e --follow app.exe; -e --keep app.exe app-2.exe | --export app.exe | 0 | json:quillfen-export=1 targets.0.folder=DIR targets.0.link=app.exe targets.0.version=app-3.exe targets.0.follows=true targets.0.kept=[app-2.exe] |  | app-3.exe
 import, not an export | link | write WORK/state.json | -e --import WORK/state.json | 2 |  | WORK/state.json is not a state written by --export | app-1.exe
 import, no such file | link |  | -e --import WORK/nope.json | 2 |  | is not a state written by --export | app-1.exe
+record | link |  | -e --record app.exe | 0 | app-3.exe\napp-2.exe\napp-1.exe\n |  | app-1.exe
+record, named versions | link |  | --json --record app.exe app-2.exe | 0 | json:versions.0.name=app-2.exe versions.0.state=recorded changed=true |  | app-1.exe
+record, recorded already | link | -e --record app.exe | -e --record app.exe | 0 |  | Every version of app.exe named is recorded already | app-1.exe
+record, dry run | link |  | -e --record app.exe app-1.exe --dry-run | 0 | would record app-1.exe\n |  | app-1.exe
+record, the folder cannot be written | link | chattr +i | -e --record app.exe | 1 |  | Could not write the folder's state | app-1.exe
+record, not a version | link |  | -e --record app.exe nope.exe | 2 |  | nope.exe is not a version of app.exe | app-1.exe
+verify, each the same | link | -e --record app.exe | -e --verify app.exe | 0 | DIR/app.exe\tapp-3.exe\tsame\nDIR/app.exe\tapp-2.exe\tsame\nDIR/app.exe\tapp-1.exe\tsame\n |  | app-1.exe
+verify, one changed behind Quillfen's back | link | -e --record app.exe; tamper app-2.exe | --json -e --verify app.exe | 1 | json:versions.0.state=same versions.1.state=changed versions.2.state=same changed=false | app-2.exe changed since it was recorded | app-1.exe
+verify, not recorded | link |  | -e --verify app.exe app-2.exe | 0 | DIR/app.exe\tapp-2.exe\tunrecorded\n |  | app-1.exe
+verify, a new time but the same content | link | -e --record app.exe; touch app-2.exe | -e --verify app.exe app-2.exe | 0 | DIR/app.exe\tapp-2.exe\tsame\n |  | app-1.exe
+list versions as JSON, one may have changed | link | -e --record app.exe; tamper app-2.exe | --json --list app.exe | 0 | json:versions.0.verified=same versions.1.verified=changed |  | app-1.exe
+list versions as JSON, not recorded | link |  | --json --list app.exe | 0 | json:versions.1.verified=unrecorded |  | app-1.exe
+set, a changed version refused | link | -e --record app.exe; tamper app-2.exe | -e --set app.exe app-2.exe | 1 |  | app-2.exe changed since it was recorded: its SHA-256 was [0-9a-f]{64} and is [0-9a-f]{64} now; nothing was changed; --force picks it all the same | app-1.exe
+set, a changed version forced | link | -e --record app.exe; tamper app-2.exe | -e --set app.exe app-2.exe --force | 0 |  |  | app-2.exe
+set, a new time but the same content | link | -e --record app.exe; touch app-2.exe | -e --set app.exe app-2.exe | 0 |  |  | app-2.exe
+set, the checked content's stamp renewed | link | -e --record app.exe; touch app-2.exe; -e --set app.exe app-2.exe | --json --list app.exe | 0 | json:versions.1.verified=same |  | app-2.exe
+previous, a changed version refused | link | -e --record app.exe; -e --set app.exe app-2.exe; tamper app-1.exe | -e --previous app.exe | 1 |  | app-1.exe changed since it was recorded | app-2.exe
+follow, a changed version never followed | link | settled; -e --record app.exe; tamper app-3.exe | --json --follow app.exe | 0 | json:after=app-2.exe | app-3.exe changed since it was recorded | app-2.exe
+add records the version added | link | write WORK/build.exe; -e --add app.exe WORK/build.exe | --json --list app.exe | 0 | json:versions.0.name=DATED versions.0.verified=same |  | app-1.exe
+rename carries the record | link | -e --record app.exe; -e --rename app.exe app-2.exe app-2b.exe | --json --list app.exe | 0 | json:versions.1.name=app-2b.exe versions.1.verified=same |  | app-1.exe
+rename of the version in use carries the record | link | -e --record app.exe; -e --rename app.exe app-1.exe app-1b.exe | --json --list app.exe | 0 | json:versions.2.name=app-1b.exe versions.2.verified=same |  | app-1b.exe
 list targets | link |  | -e --list | 0 | 1\tDIR:app.exe\tapp-1.exe\theld\n2\tDIR:other.exe\t\(missing\)\theld\n3\tDIR:dup.exe\t\(missing\)\theld\n4\tDIR/sub:dup.exe\t\(missing\)\theld\n |  | app-1.exe
 list targets, plain | plain |  | -e --list | 0 | 1\tDIR:app.exe\t\(plain file\)\theld\n.* |  | <plain>
 list targets, missing link not made | none |  | -e --list | 0 | 1\tDIR:app.exe\t\(missing\)\theld\n.* |  | <none>
@@ -486,6 +507,20 @@ void TestCommandLine::command()
             QVERIFY(QFile::remove(dir->path(QStringLiteral("app.exe"))));
             QVERIFY(QFile::link(work->filePath(QStringLiteral("alias/app-1.exe")),
                                 dir->path(QStringLiteral("app.exe"))));
+        } else if (words.first() == QLatin1String("tamper")
+                   || words.first() == QLatin1String("touch")) {
+            // Other content of the same size with the old times back, as a
+            // careful intruder leaves it; or only a new time.
+            QFile file(place(words.at(1)));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QDateTime written = file.fileTime(QFileDevice::FileModificationTime);
+            QByteArray content = file.readAll();
+            content[0] = char(content.at(0) ^ 0x20);
+            const bool tamper = words.first() == QLatin1String("tamper");
+            QVERIFY(!tamper
+                    || (file.seek(0) && file.write(content) == content.size() && file.flush()));
+            QVERIFY(file.setFileTime(tamper ? written : QDateTime::currentDateTime().addSecs(5),
+                                     QFileDevice::FileModificationTime));
         } else if (step == QLatin1String("settled")) {
             dir->backdate();
         } else if (words.first() == QLatin1String("writing")) {
