@@ -48,7 +48,8 @@ _quillfen()
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
             --list | --set | --to-link | --rename | --previous | --history | --add | --trash | --prune \
-                | --follow | --hold | --keep | --unkeep | --watch | --export | --import)
+                | --follow | --hold | --keep | --unkeep | --watch | --export | --import | --record \
+                | --verify)
                 command=${COMP_WORDS[i]}
                 at=$i
                 ;;
@@ -72,6 +73,9 @@ _quillfen()
 --watch
 --export
 --import
+--record
+--verify
+--force
 --dry-run
 --json
 --help
@@ -95,6 +99,8 @@ WORDS
     elif ((operand == 2)) && [[ $command == --add ]]; then
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    elif ((operand >= 2)) && [[ $command == --record || $command == --verify ]]; then
+        _quillfen_offer "$cur" < <(quillfen -e "${config[@]}" --null --list "${COMP_WORDS[at + 1]//\\/}" 2>/dev/null)
     elif ((operand == 2)) && [[ $command == --set || $command == --rename || $command == --trash || $command == --keep || $command == --unkeep ]]; then
         _quillfen_offer "$cur" < <(quillfen -e "${config[@]}" --null --list "${COMP_WORDS[at + 1]//\\/}" 2>/dev/null)
     fi

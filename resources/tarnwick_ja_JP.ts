@@ -221,10 +221,10 @@ Kept: %2</source>
         </message>
         <message>
             <source>quillfen: the window needs a display, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).
-These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --help and --version.
+These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --record, --verify, --help and --version.
 </source>
             <translation>quillfen: ウィンドウにはディスプレイが必要ですが、見つかりません（DISPLAY と WAYLAND_DISPLAY が設定されていません）。
-ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--help、--version。
+ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--record、--verify、--help、--version。
 </translation>
         </message>
         <message>
@@ -243,6 +243,8 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
        quillfen --watch [TARGET...] [--json]
        quillfen --export [TARGET...]
        quillfen --import FILE [--dry-run] [--json]
+       quillfen --record TARGET [VERSION...] [--dry-run] [--json]
+       quillfen --verify [TARGET [VERSION...]] [--json]
        quillfen -h | --help | --version
 </source>
             <translation>使い方: quillfen [-e] [-c ファイル] [-config ファイル]
@@ -260,6 +262,8 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
         quillfen --watch [ターゲット...] [--json]
         quillfen --export [ターゲット...]
         quillfen --import ファイル [--dry-run] [--json]
+        quillfen --record ターゲット [バージョン...] [--dry-run] [--json]
+        quillfen --verify [ターゲット [バージョン...]] [--json]
         quillfen -h | --help | --version
 </translation>
         </message>
@@ -303,6 +307,14 @@ or from the command line with the commands below, which need no display.
                        in use, whether it follows, the versions kept
   --import FILE        apply such a file ("-" reads standard input): point
                        each link, set following and keep marks
+  --record TARGET [VERSION...]
+                       record the SHA-256 of the versions named (of every
+                       version without a record, where none is); --add records
+                       each version it adds
+  --verify [TARGET [VERSION...]]
+                       hash the versions again: same, changed or unrecorded;
+                       exit status 1 where one changed. A pick of a version
+                       that changed is refused unless --force is given
   --dry-run            with a command that changes something: say what it
                        would do, and change nothing
   --json               print one JSON document instead of text
@@ -379,6 +391,14 @@ done is printed, what was not is on standard error).
                        使用中のバージョン、追従するか、保持するバージョン
   --import ファイル    そのようなファイル（「-」なら標準入力）を適用します: 各リンクを
                        向け、追従と保持を設定します
+  --record ターゲット [バージョン...]
+                       指定したバージョン（指定がなければ記録のないすべての
+                       バージョン）の SHA-256 を記録します。--add は追加する
+                       バージョンをそれぞれ記録します
+  --verify [ターゲット [バージョン...]]
+                       バージョンをもう一度ハッシュします: 同じ、変更あり、未記録。
+                       変更があれば終了ステータス 1。変更のあったバージョンを選ぶ
+                       ことは --force がない限り拒否します
   --dry-run            変更するコマンドと共に: 何をするかを表示するだけで、
                        何も変更しません
   --json               テキストの代わりに JSON 文書を一つ出力します
@@ -598,6 +618,14 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>would change %1</source>
             <translation>変更予定 %1</translation>
+        </message>
+        <message>
+            <source>%1; --force picks it all the same</source>
+            <translation>%1。--force を付けるとそれでも選びます</translation>
+        </message>
+        <message>
+            <source>would record %1</source>
+            <translation>%1 を記録します</translation>
         </message>
     </context>
     <context>
@@ -903,6 +931,34 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>%1 is not kept</source>
             <translation>%1 は保持していません</translation>
+        </message>
+        <message>
+            <source>%1 cannot be read to check it against its record; nothing was changed</source>
+            <translation>%1 を記録と照らし合わせるために読み取れません。何も変更していません</translation>
+        </message>
+        <message>
+            <source>%1 changed since it was recorded: its SHA-256 was %2 and is %3 now; nothing was changed</source>
+            <translation>%1 は記録してから変わりました: SHA-256 は %2 でしたが、今は %3 です。何も変更していません</translation>
+        </message>
+        <message>
+            <source>%1 was added, but its content could not be recorded: %2</source>
+            <translation>%1 を追加しましたが、内容を記録できませんでした: %2</translation>
+        </message>
+        <message>
+            <source>it cannot be read</source>
+            <translation>読み取れません</translation>
+        </message>
+        <message>
+            <source>%1 could not be read whole, or changed while it was read</source>
+            <translation>%1 を最後まで読み取れないか、読み取り中に変わりました</translation>
+        </message>
+        <message>
+            <source>Every version of %1 named is recorded already</source>
+            <translation>指定した %1 のバージョンはすべて記録済みです</translation>
+        </message>
+        <message>
+            <source>%1 changed since it was recorded</source>
+            <translation>%1 は記録してから変わりました</translation>
         </message>
     </context>
     <context>

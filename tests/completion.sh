@@ -31,7 +31,7 @@ expect() {
     fi
 }
 expect "--set|" quillfen --se
-expect "--rename|" quillfen -c "$work/my.cfg" --re
+expect "--rename|--record|" quillfen -c "$work/my.cfg" --re
 expect "--previous|--prune|" quillfen --pr
 expect "$work/my.cfg|" quillfen -c "$work/my.cfg" --add app.exe "$work/my."
 expect "app.exe|tool|" quillfen -c "$work/my.cfg" --set ""
@@ -50,5 +50,6 @@ expect 'app\ 2.exe|app-1.exe|' quillfen -c "$work/my.cfg" --keep app.exe ""
 # --watch and --export take any number of targets.
 expect "app.exe|tool|" quillfen -c "$work/my.cfg" --watch app.exe ""
 expect "$work/my.cfg|" quillfen -c "$work/my.cfg" --import "$work/my."
+expect 'app-1.exe|' quillfen -c "$work/my.cfg" --verify app.exe app-1.exe "app-"
 [ $status = 0 ] && echo "completion checked"
 exit $status
