@@ -23,6 +23,7 @@ const CommandName Commands[] = {
     {"unkeep", CommandLine::Unkeep, 2, 2},     {"watch", CommandLine::Watch, 0, -1},
     {"export", CommandLine::Export, 0, -1},    {"import", CommandLine::Import, 1, 1},
     {"record", CommandLine::Record, 1, -1},    {"verify", CommandLine::Verify, 0, -1},
+    {"run", CommandLine::Run, 2, -1},
 };
 
 // Qt's options that take the next argument, as QGuiApplication and
@@ -319,6 +320,7 @@ QString CommandLine::usage()
               "       quillfen --import FILE [--dry-run] [--json]\n"
               "       quillfen --record TARGET [VERSION...] [--dry-run] [--json]\n"
               "       quillfen --verify [TARGET [VERSION...]] [--json]\n"
+              "       quillfen --run TARGET VERSION [-- ARG...]\n"
               "       quillfen -h | --help | --version\n");
 }
 
@@ -372,6 +374,9 @@ QString CommandLine::help()
              "                       hash the versions again: same, changed or unrecorded;\n"
              "                       exit status 1 where one changed. A pick of a version\n"
              "                       that changed is refused unless --force is given\n"
+             "  --run TARGET VERSION [-- ARG...]\n"
+             "                       run VERSION with the arguments, the link untouched;\n"
+             "                       its input, output and exit status are Quillfen's\n"
              "  --dry-run            with a command that changes something: say what it\n"
              "                       would do, and change nothing\n"
              "  --json               print one JSON document instead of text\n"
@@ -409,5 +414,5 @@ QString CommandLine::noDisplayText()
               "WAYLAND_DISPLAY are not set).\n"
               "These work without one: --list, --set, --to-link, --rename, --previous, "
               "--history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, "
-              "--export, --import, --record, --verify, --help and --version.\n");
+              "--export, --import, --record, --verify, --run, --help and --version.\n");
 }

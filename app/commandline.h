@@ -40,7 +40,8 @@ public:
         Export,
         Import,
         Record,
-        Verify
+        Verify,
+        Run
     };
     enum Problem {
         NoProblem,

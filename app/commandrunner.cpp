@@ -186,6 +186,8 @@ int CommandRunner::runCommand()
         return recordContent();
     case CommandLine::Verify:
         return verify();
+    case CommandLine::Run:
+        return runVersion();
     default:
         return BadUsage;
     }
@@ -927,4 +929,18 @@ int CommandRunner::verify()
         printJson(answer);
     }
     return status;
+}
+
+int CommandRunner::runVersion()
+{
+    QFileInfo target;
+    if (const int status = actionTarget(&target))
+        return status;
+    int status = -1;
+    const ActionResult result
+        = VersionActions(target).run(line.operands.at(1), line.operands.mid(2), &status);
+    // Where it ran in a process of its own (Windows), its status is ours.
+    if (result.ok)
+        return status;
+    return finish(result, QStringList());
 }

@@ -49,6 +49,7 @@ private:
     int importState();
     int recordContent();
     int verify();
+    int runVersion();
     // The versions of a record or a verification, as text or JSON.
     void printVerified(const QString &label, const QVector<ActionResult::Verification> &verified,
                        QJsonArray *json) const;

@@ -171,6 +171,12 @@ public:
     // ends it cleanly; -1 where none can be had.
     static int stopRequests();
 
+    // Runs the program at path with arguments (its own name first) in this
+    // process's place, so that its input, output, exit status and the
+    // signal that may end it are the caller's own. Returns only where it
+    // could not be started (on Windows: after it ended, with its status).
+    static int runInPlace(const QString &path, const QStringList &arguments, FsError &error);
+
     // Standard error is a terminal, where a progress line can be redrawn.
     static bool standardErrorIsTerminal();
 

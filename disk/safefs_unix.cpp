@@ -983,3 +983,19 @@ int SafeFs::stopRequests()
     ::sigaction(SIGTERM, &action, nullptr);
     return stopPipe[0];
 }
+
+int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsError &error)
+{
+    QVector<QByteArray> words;
+    for (const QString &argument : arguments)
+        words << QFile::encodeName(argument);
+    QVector<char *> argv;
+    for (QByteArray &word : words)
+        argv << word.data();
+    argv << nullptr;
+    fflush(stdout);
+    fflush(stderr);
+    ::execv(QFile::encodeName(path).constData(), argv.data());
+    error.set(errno);
+    return -1;
+}

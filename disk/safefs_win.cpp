@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
+
+#include <vector>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -568,4 +571,28 @@ void SafeFs::closeFolderEvents(int) { }
 int SafeFs::stopRequests()
 {
     return -1;
+}
+
+int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsError &error)
+{
+    // Windows has no exec: the program runs as a child with our console and
+    // handles, and its status becomes ours.
+    std::vector<std::wstring> words;
+    for (const QString &argument : arguments) {
+        QString quoted = argument;
+        quoted.replace(QLatin1String("\""), QLatin1String("\\\""));
+        words.push_back((QLatin1Char('"') + quoted + QLatin1Char('"')).toStdWString());
+    }
+    std::vector<const wchar_t *> argv;
+    for (const std::wstring &word : words)
+        argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    fflush(stdout);
+    fflush(stderr);
+    const intptr_t status = _wspawnv(_P_WAIT, native(path).c_str(), argv.data());
+    if (status == -1) {
+        error.setText(QString::fromLocal8Bit(strerror(errno)));
+        return -1;
+    }
+    return int(status);
 }

@@ -1138,3 +1138,18 @@ ActionResult VersionActions::verify(const QStringList &versions)
     }
     return finished(result, listing);
 }
+
+ActionResult VersionActions::run(const QString &version, const QStringList &arguments, int *status)
+{
+    const VersionListing listing = VersionListing::read(target);
+    ActionResult refusal;
+    const int index = versionIndex(listing, version, &refusal);
+    if (index < 0 || !contentAsRecorded(listing, index, &refusal))
+        return refusal;
+    const QString path = listing.entries.at(index).path;
+    FsError error;
+    *status = SafeFs::runInPlace(path, QStringList {path} + arguments, error);
+    if (*status >= 0)
+        return ActionResult();
+    return ActionResult::refused(tr("Could not run %1: %2").arg(fileNameOf(path), error.text));
+}

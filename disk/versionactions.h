@@ -95,6 +95,12 @@ public:
     // Hashes the versions named (all, where none is) and compares each with
     // its record; refused where one changed. Changes nothing.
     ActionResult verify(const QStringList &versions);
+    // Runs the version with the arguments in this process's place, the
+    // link and the history untouched; returns only where it is refused or
+    // cannot be started (on Windows, with the program's status in
+    // result.path's stead: see SafeFs::runInPlace).
+    ActionResult run(const QString &version, const QStringList &arguments, int *status);
+
     // A pick of a version whose content changed since it was recorded goes
     // ahead all the same.
     void setForce(bool on) { force = on; }

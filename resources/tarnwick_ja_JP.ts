@@ -221,10 +221,10 @@ Kept: %2</source>
         </message>
         <message>
             <source>quillfen: the window needs a display, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).
-These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --record, --verify, --help and --version.
+These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --record, --verify, --run, --help and --version.
 </source>
             <translation>quillfen: ウィンドウにはディスプレイが必要ですが、見つかりません（DISPLAY と WAYLAND_DISPLAY が設定されていません）。
-ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--record、--verify、--help、--version。
+ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--record、--verify、--run、--help、--version。
 </translation>
         </message>
         <message>
@@ -245,6 +245,7 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
        quillfen --import FILE [--dry-run] [--json]
        quillfen --record TARGET [VERSION...] [--dry-run] [--json]
        quillfen --verify [TARGET [VERSION...]] [--json]
+       quillfen --run TARGET VERSION [-- ARG...]
        quillfen -h | --help | --version
 </source>
             <translation>使い方: quillfen [-e] [-c ファイル] [-config ファイル]
@@ -264,6 +265,7 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
         quillfen --import ファイル [--dry-run] [--json]
         quillfen --record ターゲット [バージョン...] [--dry-run] [--json]
         quillfen --verify [ターゲット [バージョン...]] [--json]
+        quillfen --run ターゲット バージョン [-- 引数...]
         quillfen -h | --help | --version
 </translation>
         </message>
@@ -315,6 +317,9 @@ or from the command line with the commands below, which need no display.
                        hash the versions again: same, changed or unrecorded;
                        exit status 1 where one changed. A pick of a version
                        that changed is refused unless --force is given
+  --run TARGET VERSION [-- ARG...]
+                       run VERSION with the arguments, the link untouched;
+                       its input, output and exit status are Quillfen's
   --dry-run            with a command that changes something: say what it
                        would do, and change nothing
   --json               print one JSON document instead of text
@@ -399,6 +404,9 @@ done is printed, what was not is on standard error).
                        バージョンをもう一度ハッシュします: 同じ、変更あり、未記録。
                        変更があれば終了ステータス 1。変更のあったバージョンを選ぶ
                        ことは --force がない限り拒否します
+  --run ターゲット バージョン [-- 引数...]
+                       リンクを変えずにバージョンを引数付きで実行します。入力・出力・
+                       終了ステータスはそのまま Quillfen のものになります
   --dry-run            変更するコマンドと共に: 何をするかを表示するだけで、
                        何も変更しません
   --json               テキストの代わりに JSON 文書を一つ出力します
@@ -959,6 +967,10 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>%1 changed since it was recorded</source>
             <translation>%1 は記録してから変わりました</translation>
+        </message>
+        <message>
+            <source>Could not run %1: %2</source>
+            <translation>%1 を実行できませんでした: %2</translation>
         </message>
     </context>
     <context>

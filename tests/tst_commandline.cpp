@@ -29,6 +29,8 @@ private slots:
     void exportImport_roundTrip_data();
     void exportImport_roundTrip();
     void watch_followsOnlyWholeBuilds();
+    void run_passesEverythingThrough_data();
+    void run_passesEverythingThrough();
 
 private:
     struct Run
@@ -873,6 +875,59 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
     const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
     QCOMPARE(last.value(QStringLiteral("before")).toString(), QStringLiteral("app-3.exe"));
     QCOMPARE(last.value(QStringLiteral("after")).toString(), QStringLiteral("app-4.exe"));
+}
+
+void TestCommandLine::run_passesEverythingThrough_data()
+{
+    QTest::addColumn<QString>("program"); // the version's shell text
+    QTest::addColumn<QStringList>("arguments"); // after the version
+    QTest::addColumn<QString>("out"); // what a shell running it prints
+    QTest::addColumn<QString>("linkedTo");
+    const QString echo = QStringLiteral("printf '%s|' \"$@\"; read line; echo \"$line\"; exit 7");
+    QTest::newRow("arguments, input, output and status")
+        << echo << QStringList {"--", "--json", "a b", "$(x)"} << "--json|a b|$(x)|typed\nstatus 7\n"
+        << "app-1.exe";
+    // A signal that ends it is told as a shell tells it: 128 + 15.
+    QTest::newRow("a signal") << "kill -TERM $$" << QStringList() << "status 143\n" << "app-1.exe";
+    QTest::newRow("another version than the one in use")
+        << "echo ran; exit 0" << QStringList() << "ran\nstatus 0\n" << "app-1.exe";
+    QTest::newRow("a version changed since it was recorded")
+        << "CHANGED" << QStringList() << "status 1\n" << "app-1.exe";
+    QTest::newRow("another link") << "LINK" << QStringList() << "status 2\n" << "app-1.exe";
+}
+
+void TestCommandLine::run_passesEverythingThrough()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, linkedTo);
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    const QString version = dir->path(QStringLiteral("app-4.exe"));
+    VersionDir::write(version, "#!/bin/sh\n" + program.toUtf8() + '\n');
+    QVERIFY(QFile::setPermissions(version, QFile::permissions(version) | QFileDevice::ExeOwner));
+    if (program == QLatin1String("CHANGED")) {
+        QCOMPARE(quillfen({QStringLiteral("--record"), QStringLiteral("app.exe")}).exitCode, 0);
+        VersionDir::write(version, "#!/bin/sh\necho intruder\n");
+    } else if (program == QLatin1String("LINK")) {
+        QVERIFY(QFile::remove(version));
+        dir->link(QStringLiteral("app-2.exe"), QStringLiteral("app-4.exe"));
+    }
+    QProcess shell;
+    shell.setProcessEnvironment(environment());
+    shell.setWorkingDirectory(work->path());
+    shell.start(QStringLiteral("sh"),
+                QStringList {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\"; echo \"status $?\""),
+                             qEnvironmentVariable("QUILLFEN_BINARY"), QStringLiteral("--run"),
+                             QStringLiteral("app.exe"), QStringLiteral("app-4.exe")}
+                    + arguments);
+    shell.write("typed\n");
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), out);
+    QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), linkedTo);
+    // The history is not touched.
+    QVERIFY(!QFileInfo::exists(work->filePath(QStringLiteral("state/quillfen/history"))));
 }
 
 QTEST_MAIN(TestCommandLine)
