@@ -122,6 +122,30 @@ CommandLine::CommandLine(const QStringList &arguments)
             continue; // other single-dash options are ignored
         }
         bool known = false;
+        // The options that take a value, joined by "=" or as the next word.
+        if (name == QLatin1String("check") || name == QLatin1String("check-timeout")) {
+            const QString value
+                = valueJoined ? word.mid(equals + 1) : (hasNext ? arguments.at(i + 1) : QString());
+            if (!valueJoined && !hasNext && problem == NoProblem) {
+                problem = MissingOperand;
+                offending = word;
+            }
+            if (!valueJoined && hasNext)
+                ++i;
+            if (name == QLatin1String("check")) {
+                check = value;
+                checkGiven = true;
+            } else {
+                checkTimeoutText = value;
+                bool number = false;
+                checkTimeout = value.toInt(&number, 10);
+                if ((!number || checkTimeout <= 0) && problem == NoProblem) {
+                    problem = BadTimeout;
+                    offending = value;
+                }
+            }
+            continue;
+        }
         // The options that only switch something on.
         const QPair<const char *, bool *> flags[] = {{"dry-run", &dryRun},
                                                      {"json", &json},
@@ -183,6 +207,13 @@ void CommandLine::checkOperands()
     }
     if (use && command != Add && problem == NoProblem) {
         problem = UseAlone;
+        return;
+    }
+    const bool switches = command == Set || command == Previous || command == Follow
+        || (command == Add && use);
+    if ((checkGiven || !checkTimeoutText.isEmpty()) && (!switches || !checkGiven)
+        && problem == NoProblem) {
+        problem = CheckAlone;
         return;
     }
     if (null && (command != List || json) && problem == NoProblem) {
@@ -288,6 +319,11 @@ QString CommandLine::problemText() const
         return tr("%1: an argument is missing").arg(offending);
     case ExtraOperand:
         return tr("%1: too many arguments").arg(offending);
+    case CheckAlone:
+        return tr("--check goes only with --set, --previous, --follow or --add --use, and "
+                  "--check-timeout only with --check");
+    case BadTimeout:
+        return tr("--check-timeout takes a number of seconds, 1 or more, not %1").arg(offending);
     case UseAlone:
         return tr("--use goes only with --add");
     case NullAlone:
@@ -304,7 +340,7 @@ QString CommandLine::usage()
 {
     return tr("Usage: quillfen [-e] [-c FILE] [-config FILE]\n"
               "       quillfen --list [TARGET] [--json]\n"
-              "       quillfen --set TARGET VERSION [--dry-run] [--json]\n"
+              "       quillfen --set TARGET VERSION [--check COMMAND] [--dry-run] [--json]\n"
               "       quillfen --to-link TARGET [--dry-run] [--json]\n"
               "       quillfen --rename TARGET VERSION NEWNAME [--force] [--dry-run] [--json]\n"
               "       quillfen --previous TARGET [--dry-run] [--json]\n"
@@ -377,6 +413,11 @@ QString CommandLine::help()
              "  --run TARGET VERSION [-- ARG...]\n"
              "                       run VERSION with the arguments, the link untouched;\n"
              "                       its input, output and exit status are Quillfen's\n"
+             "  --check COMMAND      with --set, --previous, --follow or --add --use: after\n"
+             "                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK\n"
+             "                       and QUILLFEN_VERSION in its environment); where it fails\n"
+             "                       or outlasts --check-timeout SECONDS (60), the link is\n"
+             "                       pointed back, and the exit status is 1\n"
              "  --dry-run            with a command that changes something: say what it\n"
              "                       would do, and change nothing\n"
              "  --json               print one JSON document instead of text\n"

@@ -51,7 +51,9 @@ public:
         ExtraOperand,
         DryRunAlone,
         NullAlone,
-        UseAlone
+        UseAlone,
+        CheckAlone,
+        BadTimeout
     };
 
     // arguments as main receives them, the program's name first.
@@ -80,6 +82,12 @@ public:
     bool null = false; // --list prints bare names, each ended by a NUL byte
     bool use = false; // --add also points the link to the version added
     bool untranslated = false; // -e
+    // --check COMMAND: run after the switch, which is undone where it fails;
+    // --check-timeout SECONDS.
+    QString check;
+    bool checkGiven = false;
+    int checkTimeout = 60;
+    QString checkTimeoutText;
     // The single-dash options that carry a value, in the order given:
     // "-c" or "-config", and the value (empty where none followed).
     QVector<QPair<QString, QString>> valueOptions;

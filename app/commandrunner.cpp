@@ -3,6 +3,7 @@
 #include "configstore.h"
 #include "history.h"
 #include "safefs.h"
+#include "switchcheck.h"
 #include "versionactions.h"
 #include "versionentry.h"
 #include "versionlisting.h"
@@ -516,7 +517,7 @@ int CommandRunner::set()
         return status;
     VersionActions actions(target, line.dryRun);
     actions.setForce(line.force);
-    return finish(actions.pick(line.operands.at(1)), QStringList());
+    return finish(checked(target, actions.pick(line.operands.at(1))), QStringList());
 }
 
 int CommandRunner::toLink()
@@ -545,7 +546,7 @@ int CommandRunner::previous()
         return status;
     VersionActions actions(target, line.dryRun);
     actions.setForce(line.force);
-    const ActionResult result = actions.goBack();
+    const ActionResult result = checked(target, actions.goBack());
     return finish(result, {result.ok ? result.after : QString()});
 }
 
@@ -623,7 +624,7 @@ int CommandRunner::add()
             return true;
         });
     }
-    const ActionResult result = actions.add(line.operands.at(1), line.use);
+    const ActionResult result = checked(target, actions.add(line.operands.at(1), line.use));
     if (drawn)
         fputs("\n", stderr);
     return finish(result, {result.ok ? QFileInfo(result.path).fileName() : QString()});
@@ -667,7 +668,7 @@ int CommandRunner::follow(bool on)
     QFileInfo target;
     if (const int status = actionTarget(&target))
         return status;
-    const ActionResult result = VersionActions(target, line.dryRun).follow(on);
+    const ActionResult result = checked(target, VersionActions(target, line.dryRun).follow(on));
     return finish(result, {on && result.ok ? result.after : QString()});
 }
 
@@ -943,4 +944,15 @@ int CommandRunner::runVersion()
     if (result.ok)
         return status;
     return finish(result, QStringList());
+}
+
+ActionResult CommandRunner::checked(const QFileInfo &target, const ActionResult &switched)
+{
+    if (!line.checkGiven)
+        return switched;
+    const SwitchCheck check(target, line.check, line.checkTimeout);
+    const ActionResult result = check.checked(switched);
+    fputs(check.output().constData(), stderr);
+    fflush(stderr);
+    return result;
 }

@@ -50,6 +50,8 @@ private:
     int recordContent();
     int verify();
     int runVersion();
+    // The switch's result once --check (where given) had its say.
+    ActionResult checked(const QFileInfo &target, const ActionResult &switched);
     // The versions of a record or a verification, as text or JSON.
     void printVerified(const QString &label, const QVector<ActionResult::Verification> &verified,
                        QJsonArray *json) const;

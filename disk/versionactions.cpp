@@ -393,7 +393,7 @@ ActionResult VersionActions::rename(const QString &version, const QString &newNa
             FolderState::Record recorded = listing.state.record(listing.linkName(), oldName);
             if (!listing.isKept(index) && recorded.sha256.isEmpty())
                 return done;
-            FolderState state = listing.state;
+            FolderState state = FolderState::read(listing.dir.absolutePath());
             state.rename(listing.linkName(), oldName, newName);
             // The rename changed the inode's change time, not the content.
             if (!recorded.sha256.isEmpty() && recorded.stamp == listing.entries.at(index).stamp) {
@@ -852,7 +852,7 @@ void VersionActions::hold(const VersionListing &listing, ActionResult *result) c
     result->follows = false;
     if (dryRun)
         return;
-    FolderState state = listing.state;
+    FolderState state = FolderState::read(listing.dir.absolutePath());
     state.setFollows(listing.linkName(), false);
     QString error;
     if (!state.write(&error)) {
@@ -931,7 +931,7 @@ ActionResult VersionActions::follow(bool on)
                     .arg(linkName));
         const bool was = listing.follows();
         if (was != on) {
-            FolderState state = listing.state;
+            FolderState state = FolderState::read(listing.dir.absolutePath());
             state.setFollows(linkName, on);
             ActionResult refusal;
             if (!writeState(state, &refusal))
@@ -969,7 +969,7 @@ ActionResult VersionActions::keep(const QString &version, bool on)
             done.existing = name;
             return done;
         }
-        FolderState state = listing.state;
+        FolderState state = FolderState::read(listing.dir.absolutePath());
         state.setKept(listing.linkName(), name, on);
         if (!writeState(state, &refusal))
             return refusal;
@@ -1016,7 +1016,7 @@ bool VersionActions::contentAsRecorded(const VersionListing &listing, int index,
     const QByteArray present = sha256Of(entry.path, progress);
     if (present == recorded.sha256) {
         if (!dryRun) {
-            FolderState state = listing.state;
+            FolderState state = FolderState::read(listing.dir.absolutePath());
             recorded.stamp = entry.stamp;
             state.setRecord(listing.linkName(), entry.name, recorded);
             QString error;
@@ -1042,7 +1042,7 @@ void VersionActions::recordAdded(const VersionListing &listing, const QString &p
                                  const QByteArray &hash, ActionResult *result) const
 {
     const QByteArray sha256 = hash.isEmpty() ? sha256Of(path) : hash;
-    FolderState state = listing.state;
+    FolderState state = FolderState::read(listing.dir.absolutePath());
     state.setRecord(listing.linkName(), fileNameOf(path), {sha256, SafeFs::statEntry(path).stamp});
     QString error;
     if (sha256.isEmpty() || !state.write(&error))
@@ -1061,7 +1061,7 @@ ActionResult VersionActions::recordContent(const QStringList &versions)
                     names << listing.entries.at(i).name;
             }
         }
-        FolderState state = listing.state;
+        FolderState state = FolderState::read(listing.dir.absolutePath());
         ActionResult result;
         for (const QString &version : qAsConst(names)) {
             ActionResult refusal;
@@ -1152,4 +1152,27 @@ ActionResult VersionActions::run(const QString &version, const QStringList &argu
     if (*status >= 0)
         return ActionResult();
     return ActionResult::refused(tr("Could not run %1: %2").arg(fileNameOf(path), error.text));
+}
+
+ActionResult VersionActions::pointBack(const QString &before, const QString &switchedTo)
+{
+    return locked([&](const VersionListing &listing) {
+        const QString now = fileNameOf(SafeFs::linkTarget(listing.linkPath()));
+        const int current = listing.currentIndex();
+        if (current < 0 || listing.entries.at(current).name != switchedTo) {
+            ActionResult refusal = ActionResult::refused(
+                tr("it was changed meanwhile, and leads to %1 now").arg(now));
+            refusal.before = refusal.after = now;
+            return refusal;
+        }
+        if (before.isEmpty())
+            return ActionResult::refused(tr("it led nowhere before"));
+        const int index = listing.indexOf(before);
+        if (!listing.isVersion(index))
+            return ActionResult::refused(tr("%1 is no longer one of its versions").arg(before));
+        ActionResult result = pointLink(listing, listing.entries.at(index).path);
+        if (result.ok)
+            hold(listing, &result);
+        return result;
+    });
 }

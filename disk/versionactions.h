@@ -77,6 +77,11 @@ public:
     // whose version is gone), links it to the newest version.
     ActionResult linkNewest();
 
+    // Points the link back to before (a file name), where it still leads to
+    // switchedTo, and holds it: the undoing of a switch whose check failed.
+    // Another change meanwhile stays, and is the refusal.
+    ActionResult pointBack(const QString &before, const QString &switchedTo);
+
     // Makes the link follow the target's newest version (pointed to it now,
     // and by followNewest to each newer one that arrives), or, where on is
     // false, holds it where it is. Kept in the folder's state.
@@ -189,6 +194,9 @@ private:
     void recordAdded(const VersionListing &listing, const QString &path, const QByteArray &hash,
                      ActionResult *result) const;
     // Writes state, the listing's changed; a refusal where it cannot be.
+    // Each change of the state within an action reads it afresh first (it
+    // is under the lock), so that an earlier change of the same action
+    // stays.
     bool writeState(const FolderState &state, ActionResult *refusal) const;
     // Finishes or undoes what a killed action left under two names (a set
     // aside or a rename of the version in use), so that each content keeps

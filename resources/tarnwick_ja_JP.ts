@@ -230,7 +230,7 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
         <message>
             <source>Usage: quillfen [-e] [-c FILE] [-config FILE]
        quillfen --list [TARGET] [--json]
-       quillfen --set TARGET VERSION [--dry-run] [--json]
+       quillfen --set TARGET VERSION [--check COMMAND] [--dry-run] [--json]
        quillfen --to-link TARGET [--dry-run] [--json]
        quillfen --rename TARGET VERSION NEWNAME [--force] [--dry-run] [--json]
        quillfen --previous TARGET [--dry-run] [--json]
@@ -250,7 +250,7 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
 </source>
             <translation>使い方: quillfen [-e] [-c ファイル] [-config ファイル]
         quillfen --list [ターゲット] [--json]
-        quillfen --set ターゲット バージョン [--dry-run] [--json]
+        quillfen --set ターゲット バージョン [--check コマンド] [--dry-run] [--json]
         quillfen --to-link ターゲット [--dry-run] [--json]
         quillfen --rename ターゲット バージョン 新しい名前 [--force] [--dry-run] [--json]
         quillfen --previous ターゲット [--dry-run] [--json]
@@ -320,6 +320,11 @@ or from the command line with the commands below, which need no display.
   --run TARGET VERSION [-- ARG...]
                        run VERSION with the arguments, the link untouched;
                        its input, output and exit status are Quillfen's
+  --check COMMAND      with --set, --previous, --follow or --add --use: after
+                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK
+                       and QUILLFEN_VERSION in its environment); where it fails
+                       or outlasts --check-timeout SECONDS (60), the link is
+                       pointed back, and the exit status is 1
   --dry-run            with a command that changes something: say what it
                        would do, and change nothing
   --json               print one JSON document instead of text
@@ -407,6 +412,10 @@ done is printed, what was not is on standard error).
   --run ターゲット バージョン [-- 引数...]
                        リンクを変えずにバージョンを引数付きで実行します。入力・出力・
                        終了ステータスはそのまま Quillfen のものになります
+  --check コマンド     --set、--previous、--follow、--add --use と共に: 切り替えの後、
+                       コマンドを /bin/sh -c で実行します（環境に QUILLFEN_LINK と
+                       QUILLFEN_VERSION）。失敗するか --check-timeout 秒数（60）を
+                       超えると、リンクを元に戻し、終了ステータスは 1 です
   --dry-run            変更するコマンドと共に: 何をするかを表示するだけで、
                        何も変更しません
   --json               テキストの代わりに JSON 文書を一つ出力します
@@ -443,6 +452,14 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>--use goes only with --add</source>
             <translation>--use は --add とだけ使えます</translation>
+        </message>
+        <message>
+            <source>--check goes only with --set, --previous, --follow or --add --use, and --check-timeout only with --check</source>
+            <translation>--check は --set、--previous、--follow、--add --use とだけ、--check-timeout は --check とだけ使えます</translation>
+        </message>
+        <message>
+            <source>--check-timeout takes a number of seconds, 1 or more, not %1</source>
+            <translation>--check-timeout には 1 以上の秒数を指定します（%1 ではなく）</translation>
         </message>
     </context>
     <context>
@@ -972,6 +989,18 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>Could not run %1: %2</source>
             <translation>%1 を実行できませんでした: %2</translation>
         </message>
+        <message>
+            <source>it was changed meanwhile, and leads to %1 now</source>
+            <translation>その間に変更され、今は %1 を指しています</translation>
+        </message>
+        <message>
+            <source>it led nowhere before</source>
+            <translation>以前はどこも指していませんでした</translation>
+        </message>
+        <message>
+            <source>%1 is no longer one of its versions</source>
+            <translation>%1 はもうそのバージョンではありません</translation>
+        </message>
     </context>
     <context>
         <name>ExeFiles</name>
@@ -1077,6 +1106,33 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>Could not write the folder's state %1: %2</source>
             <translation>フォルダーの状態 %1 を書き込めませんでした: %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>SwitchCheck</name>
+        <message>
+            <source>the check %1 could not be started: %2</source>
+            <translation>確認 %1 を開始できませんでした: %2</translation>
+        </message>
+        <message>
+            <source>the check %1 did not finish within %2 seconds</source>
+            <translation>確認 %1 が %2 秒以内に終わりませんでした</translation>
+        </message>
+        <message>
+            <source>the check %1 was ended by a signal</source>
+            <translation>確認 %1 はシグナルで終了しました</translation>
+        </message>
+        <message>
+            <source>the check %1 exited with status %2</source>
+            <translation>確認 %1 は終了ステータス %2 で終わりました</translation>
+        </message>
+        <message>
+            <source>%1: %2 was pointed back to %3</source>
+            <translation>%1: %2 を %3 に戻しました</translation>
+        </message>
+        <message>
+            <source>%1, and %2 was not pointed back: %3</source>
+            <translation>%1。%2 は戻していません: %3</translation>
         </message>
     </context>
 </TS>

@@ -134,6 +134,17 @@ for host in h1 h2 h3; do [ -e "$work/$host/v/app-1.exe" ] || fail "$host: the ke
 play unmark "changed=1 failed=0" '    - quillfen.quillfen.version: {target: app.exe, follow: false, kept: []}'
 grep -q '"follows": true' "$work/h1/v/.quillfen-state" && fail "follow: false left the link following"
 
+# A switch that checks itself: a failing check puts the link back and fails
+# the task; a passing one stands.
+for host in h1 h2 h3; do readlink "$work/$host/v/app.exe" >"$work/$host/linked"; done
+play checked-bad "changed=0 failed=1" '    - quillfen.quillfen.version: {target: app.exe, version: app-1.exe, check_command: "exit 4"}'
+grep -q "exited with status 4: app.exe was pointed back" "$work/checked-bad.log" || fail "no reason for the check's failure"
+for host in h1 h2 h3; do
+    [ "$(readlink "$work/$host/v/app.exe")" = "$(cat "$work/$host/linked")" ] || fail "$host: a failed check left the link moved"
+done
+play checked-good "changed=1 failed=0" '    - quillfen.quillfen.version: {target: app.exe, version: app-1.exe, check_command: "test -f \"$QUILLFEN_VERSION\""}'
+[ "$(readlink "$work/h1/v/app.exe")" = app-1.exe ] || fail "a passing check did not keep the switch"
+
 ansible-doc quillfen.quillfen.version 2>&1 | grep -q "executable" || fail "ansible-doc version"
 ansible-doc quillfen.quillfen.version_info 2>&1 | grep -q "config" || fail "ansible-doc version_info"
 grep -q "quillfen.quillfen.info has been deprecated" "$work/info.log" || fail "info does not redirect, deprecated"

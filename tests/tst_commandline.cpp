@@ -31,6 +31,8 @@ private slots:
     void watch_followsOnlyWholeBuilds();
     void run_passesEverythingThrough_data();
     void run_passesEverythingThrough();
+    void check_aFailedSwitchGoesBack_data();
+    void check_aFailedSwitchGoesBack();
 
 private:
     struct Run
@@ -268,7 +270,8 @@ set, a changed version forced | link | -e --record app.exe; tamper app-2.exe | -
 set, a new time but the same content | link | -e --record app.exe; touch app-2.exe | -e --set app.exe app-2.exe | 0 |  |  | app-2.exe
 set, the checked content's stamp renewed | link | -e --record app.exe; touch app-2.exe; -e --set app.exe app-2.exe | --json --list app.exe | 0 | json:versions.1.verified=same |  | app-2.exe
 previous, a changed version refused | link | -e --record app.exe; -e --set app.exe app-2.exe; tamper app-1.exe | -e --previous app.exe | 1 |  | app-1.exe changed since it was recorded | app-2.exe
-follow, a changed version never followed | link | settled; -e --record app.exe; tamper app-3.exe | --json --follow app.exe | 0 | json:after=app-2.exe | app-3.exe changed since it was recorded | app-2.exe
+follow, a changed version never followed | link | settled; -e --record app.exe; tamper app-3.exe | -e --json --follow app.exe | 0 | json:after=app-2.exe | app-3.exe changed since it was recorded | app-2.exe
+follow, a checked newest renews its stamp and still follows | link | -e --record app.exe; touch app-3.exe; settled; -e --follow app.exe | --json --list app.exe | 0 | json:target.follows=true versions.0.verified=same |  | app-3.exe
 add records the version added | link | write WORK/build.exe; -e --add app.exe WORK/build.exe | --json --list app.exe | 0 | json:versions.0.name=DATED versions.0.verified=same |  | app-1.exe
 rename carries the record | link | -e --record app.exe; -e --rename app.exe app-2.exe app-2b.exe | --json --list app.exe | 0 | json:versions.1.name=app-2b.exe versions.1.verified=same |  | app-1.exe
 rename of the version in use carries the record | link | -e --record app.exe; -e --rename app.exe app-1.exe app-1b.exe | --json --list app.exe | 0 | json:versions.2.name=app-1b.exe versions.2.verified=same |  | app-1b.exe
@@ -928,6 +931,80 @@ void TestCommandLine::run_passesEverythingThrough()
     QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), linkedTo);
     // The history is not touched.
     QVERIFY(!QFileInfo::exists(work->filePath(QStringLiteral("state/quillfen/history"))));
+}
+
+void TestCommandLine::check_aFailedSwitchGoesBack_data()
+{
+    QTest::addColumn<QString>("earlier"); // a command first, or "settled"
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("linkedTo");
+    QTest::addColumn<int>("changes"); // history lines added
+    const QStringList set {QStringLiteral("--set"), QStringLiteral("app.exe"),
+                           QStringLiteral("app-2.exe"), QStringLiteral("--check")};
+    QTest::newRow("passes") << "" << set + QStringList {"true"} << 0 << "" << "app-2.exe" << 1;
+    QTest::newRow("fails") << "" << set + QStringList {"exit 3"} << 1
+                           << "exited with status 3: app.exe was pointed back to app-1.exe"
+                           << "app-1.exe" << 2;
+    QTest::newRow("hangs past its timeout")
+        << "" << set + QStringList {"sleep 3", "--check-timeout", "1"} << 1
+        << "did not finish within 1 seconds: app.exe was pointed back to app-1.exe" << "app-1.exe"
+        << 2;
+    QTest::newRow("sees the link and the version")
+        << ""
+        << set
+            + QStringList {"test \"$QUILLFEN_LINK\" = DIR/app.exe && test \"$QUILLFEN_VERSION\" = "
+                           "DIR/app-2.exe"}
+        << 0 << "" << "app-2.exe" << 1;
+    // The lock is not held meanwhile: another change stands, and is told.
+    QTest::newRow("raced by another set")
+        << "" << set + QStringList {"\"$QUILLFEN_BINARY\" --set DIR/app.exe app-3.exe; exit 1"}
+        << 1 << "changed meanwhile, and leads to app-3.exe now" << "app-3.exe" << 2;
+    QTest::newRow("a dry run runs no check")
+        << "" << set + QStringList {"exit 1", "--dry-run"} << 0 << "" << "app-1.exe" << 0;
+    QTest::newRow("previous") << "--set app.exe app-2.exe"
+                              << QStringList {"--previous", "app.exe", "--check", "false"} << 1
+                              << "pointed back to app-2.exe" << "app-2.exe" << 2;
+    QTest::newRow("follow, held afterwards")
+        << "settled" << QStringList {"--follow", "app.exe", "--check", "false"} << 1
+        << "pointed back to app-1.exe" << "app-1.exe" << 2;
+    QTest::newRow("not with another command")
+        << "" << QStringList {"--list", "app.exe", "--check", "true"} << 2 << "--check goes only"
+        << "app-1.exe" << 0;
+    QTest::newRow("a timeout that is no number")
+        << "" << set + QStringList {"true", "--check-timeout", "soon"} << 2
+        << "--check-timeout takes a number of seconds" << "app-1.exe" << 0;
+}
+
+void TestCommandLine::check_aFailedSwitchGoesBack()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QString, linkedTo);
+    QFETCH(int, changes);
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    if (earlier == QLatin1String("settled"))
+        dir->backdate();
+    else if (!earlier.isEmpty())
+        QCOMPARE(quillfen(earlier.split(QLatin1Char(' '))).exitCode, 0);
+    const auto historyLines = [&] {
+        return quillfen({QStringLiteral("--history"), QStringLiteral("app.exe")})
+            .out.count(QLatin1Char('\n'));
+    };
+    const int before = historyLines();
+    QStringList args {QStringLiteral("-e")};
+    for (const QString &argument : qAsConst(arguments))
+        args << substituted(argument, false);
+    const Run run = quillfen(args);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), linkedTo);
+    QCOMPARE(historyLines() - before, changes);
+    // A failed check holds the link: nothing follows the failing build again.
+    QVERIFY(!dir->read(QStringLiteral(".quillfen-state")).contains("\"follows\": true"));
 }
 
 QTEST_MAIN(TestCommandLine)

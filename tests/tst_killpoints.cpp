@@ -310,8 +310,14 @@ void TestKillPoints::copyCutShort_leavesNoPartialVersion()
         QCOMPARE(dir.read(dated), QByteArray(200000, 'b'));
     // Nothing else under a version's name; at most our hidden temporary,
     // and none where the program could clean up after itself.
+    // The folder's state holds the record of a version added; a write of
+    // it cut short leaves its own temporary, which the next write clears.
     for (const QString &name : dir.entries()) {
-        if (name.startsWith(QLatin1Char('.')))
+        if (name == QLatin1String(".quillfen-state"))
+            QVERIFY(added);
+        else if (name.startsWith(QLatin1String(".quillfen-state.")))
+            QVERIFY2(exitCode < 0, qPrintable(name));
+        else if (name.startsWith(QLatin1Char('.')))
             QVERIFY2(exitCode < 0 && SafeFs::isTemporaryName(name), qPrintable(name));
         else
             QVERIFY2(QStringList({"app-1.exe", "app-2.exe", "app.exe", dated}).contains(name),

@@ -348,7 +348,9 @@ void TestLive::add_inTheBackground_cancelLeavesNothing()
     QTRY_VERIFY(progress->isVisible());
     anotherQuillfen.reset();
     QTRY_COMPARE(rows(body.data()).size(), 4);
-    QCOMPARE(dir->entries().size(), before.size() + 1);
+    // One version more, and its record in the folder's state.
+    QCOMPARE(dir->entries().size(), before.size() + 2);
+    QVERIFY(dir->entries().contains(QStringLiteral(".quillfen-state")));
     QVERIFY(!progress->isVisible());
 }
 

@@ -68,6 +68,20 @@ options:
         recorded change.
     type: bool
     default: false
+  check_command:
+    description:
+      - A command run on the host through C(/bin/sh -c) after the link moved
+        (with I(version), I(previous), I(src) and I(state=current), or
+        I(follow=true)), with C(QUILLFEN_LINK) and C(QUILLFEN_VERSION) in its
+        environment. Where it fails or outlasts I(check_timeout), the link is
+        pointed back to where it led, and the task fails.
+      - Not run in check mode.
+    type: str
+  check_timeout:
+    description:
+      - The seconds I(check_command) may take.
+    type: int
+    default: 60
   follow:
     description:
       - C(true) makes the link follow the target's newest version (pointed
@@ -176,17 +190,20 @@ def requests(params, kept_now=()):
     versions marked as kept before the task."""
     target = params['target']
     asked = []
+    check = []
+    if params['check_command'] is not None:
+        check = ['--check', params['check_command'], '--check-timeout', str(params['check_timeout'])]
     if params['previous']:
-        asked.append(['--previous', target])
+        asked.append(['--previous', target] + check)
     elif params['src'] is not None:
         use = ['--use'] if params['state'] == 'current' else []
-        asked.append(['--add', target, params['src']] + use)
+        asked.append(['--add', target, params['src']] + use + (check if use else []))
     elif params['state'] == 'absent':
         asked.append(['--trash', target, params['version']])
     elif params['version'] is not None:
-        asked.append(['--set', target, params['version']])
+        asked.append(['--set', target, params['version']] + check)
     if params['follow'] is not None:
-        asked.append(['--follow' if params['follow'] else '--hold', target])
+        asked.append(['--follow', target] + check if params['follow'] else ['--hold', target])
     if params['kept'] is not None:
         asked += [['--keep', target, name] for name in params['kept'] if name not in kept_now]
         asked += [['--unkeep', target, name] for name in kept_now if name not in params['kept']]
@@ -204,6 +221,8 @@ def main():
             state=dict(type='str', default='current', choices=['current', 'present', 'absent']),
             keep=dict(type='int'),
             previous=dict(type='bool', default=False),
+            check_command=dict(type='str'),
+            check_timeout=dict(type='int', default=60),
             follow=dict(type='bool'),
             kept=dict(type='list', elements='str'),
             **Quillfen.argument_spec()

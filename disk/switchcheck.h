@@ -1,0 +1,44 @@
+#ifndef SWITCHCHECK_H
+#define SWITCHCHECK_H
+
+#include "actionresult.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+
+// A switch that checks itself: after the link moved, a command of the
+// user's says whether the new version works, and where it does not (or
+// does not answer in time) the link is pointed back to where it led.
+// The folder's lock is not held while the command runs.
+class SwitchCheck
+{
+    Q_DECLARE_TR_FUNCTIONS(SwitchCheck)
+
+public:
+    // command runs through the system's shell (/bin/sh -c), with
+    // QUILLFEN_LINK and QUILLFEN_VERSION in its environment, for at most
+    // timeoutSecs.
+    SwitchCheck(const QFileInfo &targetFile, const QString &command, int timeoutSecs);
+
+    // What switched (the result of a pick, a going back, a follow) came to
+    // once checked: as it was where the link did not move or the command
+    // succeeded; else refused, with the link pointed back where it still
+    // leads where the switch put it (another change meanwhile stays), and
+    // the target held.
+    ActionResult checked(const ActionResult &switched) const;
+
+    // What the command's standard output said, for standard error.
+    QByteArray output() const { return said; }
+
+private:
+    // Runs the command: empty where it exited 0, else why not.
+    QString failure(const QString &versionPath) const;
+
+    QFileInfo target;
+    QString command;
+    int timeoutSecs;
+    mutable QByteArray said;
+};
+
+#endif // SWITCHCHECK_H
