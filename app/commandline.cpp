@@ -23,7 +23,7 @@ const CommandName Commands[] = {
     {"unkeep", CommandLine::Unkeep, 2, 2},     {"watch", CommandLine::Watch, 0, -1},
     {"export", CommandLine::Export, 0, -1},    {"import", CommandLine::Import, 1, 1},
     {"record", CommandLine::Record, 1, -1},    {"verify", CommandLine::Verify, 0, -1},
-    {"run", CommandLine::Run, 2, -1},
+    {"run", CommandLine::Run, 2, -1},          {"doctor", CommandLine::Doctor, 0, -1},
 };
 
 // Qt's options that take the next argument, as QGuiApplication and
@@ -209,8 +209,8 @@ void CommandLine::checkOperands()
         problem = UseAlone;
         return;
     }
-    const bool switches = command == Set || command == Previous || command == Follow
-        || (command == Add && use);
+    const bool switches
+        = command == Set || command == Previous || command == Follow || (command == Add && use);
     if ((checkGiven || !checkTimeoutText.isEmpty()) && (!switches || !checkGiven)
         && problem == NoProblem) {
         problem = CheckAlone;
@@ -247,7 +247,7 @@ bool CommandLine::targetNeedsNoConfiguration() const
         return true;
     if (command == Verify && operands.size() > 0)
         return QDir::isAbsolutePath(operands.first());
-    if (command == Watch || command == Export) {
+    if (command == Watch || command == Export || command == Doctor) {
         for (const QString &operand : operands) {
             if (!QDir::isAbsolutePath(operand))
                 return false;
@@ -357,6 +357,7 @@ QString CommandLine::usage()
               "       quillfen --record TARGET [VERSION...] [--dry-run] [--json]\n"
               "       quillfen --verify [TARGET [VERSION...]] [--json]\n"
               "       quillfen --run TARGET VERSION [-- ARG...]\n"
+              "       quillfen --doctor [TARGET...] [--json]\n"
               "       quillfen -h | --help | --version\n");
 }
 
@@ -413,6 +414,9 @@ QString CommandLine::help()
              "  --run TARGET VERSION [-- ARG...]\n"
              "                       run VERSION with the arguments, the link untouched;\n"
              "                       its input, output and exit status are Quillfen's\n"
+             "  --doctor [TARGET...] check each target (all where none is named) and print\n"
+             "                       each problem with the command that mends it; exit\n"
+             "                       status 1 where there is one. Changes nothing\n"
              "  --check COMMAND      with --set, --previous, --follow or --add --use: after\n"
              "                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK\n"
              "                       and QUILLFEN_VERSION in its environment); where it fails\n"
@@ -455,5 +459,5 @@ QString CommandLine::noDisplayText()
               "WAYLAND_DISPLAY are not set).\n"
               "These work without one: --list, --set, --to-link, --rename, --previous, "
               "--history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, "
-              "--export, --import, --record, --verify, --run, --help and --version.\n");
+              "--export, --import, --record, --verify, --run, --doctor, --help and --version.\n");
 }

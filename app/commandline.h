@@ -41,7 +41,8 @@ public:
         Import,
         Record,
         Verify,
-        Run
+        Run,
+        Doctor
     };
     enum Problem {
         NoProblem,

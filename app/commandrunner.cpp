@@ -1,6 +1,7 @@
 #include "commandrunner.h"
 #include "buildwatch.h"
 #include "configstore.h"
+#include "doctor.h"
 #include "history.h"
 #include "safefs.h"
 #include "switchcheck.h"
@@ -189,6 +190,8 @@ int CommandRunner::runCommand()
         return verify();
     case CommandLine::Run:
         return runVersion();
+    case CommandLine::Doctor:
+        return doctor();
     default:
         return BadUsage;
     }
@@ -955,4 +958,45 @@ ActionResult CommandRunner::checked(const QFileInfo &target, const ActionResult 
     fputs(check.output().constData(), stderr);
     fflush(stderr);
     return result;
+}
+
+int CommandRunner::doctor()
+{
+    // The mending commands name a target as the user did, else by its path.
+    const QStringList names = line.operands;
+    QVector<QFileInfo> links;
+    if (!namedTargets(&links))
+        return BadUsage;
+    QVector<QPair<QString, Doctor::Finding>> found;
+    // A configuration line that names no usable target.
+    for (const ConfiguredTarget &target : qAsConst(targets)) {
+        if (names.isEmpty() && !target.problem.isEmpty())
+            found.append(
+                {target.label(),
+                 {target.refusalText(),
+                  tr("edit line %1 of %2")
+                      .arg(QString::number(target.line),
+                           QFileInfo(ConfigStore::foundFile(options)).absoluteFilePath())}});
+    }
+    for (int i = 0; i < links.size(); ++i) {
+        const QString name = names.value(i, links.at(i).absoluteFilePath());
+        for (const Doctor::Finding &finding : Doctor::examine(links.at(i), name))
+            found.append({name, finding});
+    }
+    QJsonArray problems;
+    for (const auto &finding : qAsConst(found)) {
+        if (line.json)
+            problems.append(QJsonObject {{QStringLiteral("target"), finding.first},
+                                         {QStringLiteral("problem"), finding.second.problem},
+                                         {QStringLiteral("mend"), finding.second.mend}});
+        else
+            print(escaped(finding.first) + QLatin1Char('\t') + escaped(finding.second.problem)
+                  + QLatin1Char('\t') + escaped(finding.second.mend) + QLatin1Char('\n'));
+    }
+    if (line.json)
+        printJson(QJsonObject {{QStringLiteral("changed"), false},
+                               {QStringLiteral("problems"), problems}});
+    else if (found.isEmpty())
+        complain(QStringLiteral("quillfen: ") + tr("all is well") + QLatin1Char('\n'));
+    return found.isEmpty() ? Done : Refused;
 }

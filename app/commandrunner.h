@@ -50,6 +50,7 @@ private:
     int recordContent();
     int verify();
     int runVersion();
+    int doctor();
     // The switch's result once --check (where given) had its say.
     ActionResult checked(const QFileInfo &target, const ActionResult &switched);
     // The versions of a record or a verification, as text or JSON.

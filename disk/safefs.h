@@ -200,6 +200,11 @@ public:
     // where it cannot be, nothing is moved and the claim is taken back.
     // *trashedPath tells where it went.
     static bool moveToTrash(const QString &path, QString *trashedPath, FsError &error);
+    // Whether a file of the folder at dirPath could be moved to the trash,
+    // found without making or changing anything: empty where it could, else
+    // why not. *orphans names the .trashinfo files of ours there whose file
+    // never arrived (a move killed half-way), a minute old.
+    static QString trashProblem(const QString &dirPath, QStringList *orphans);
     // The line that marks a .trashinfo as written by us, so that only our
     // own claims are ever cleared.
     static const char TrashInfoMark[];

@@ -999,3 +999,82 @@ int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsErro
     error.set(errno);
     return -1;
 }
+
+// The nearest entry at or above path that exists.
+static QByteArray existingAt(QByteArray path)
+{
+    struct stat st;
+    while (::lstat(path.constData(), &st) != 0 && path != "/") {
+        const int slash = path.lastIndexOf('/');
+        path = slash > 0 ? path.left(slash) : QByteArray("/");
+    }
+    return path;
+}
+
+// Something could be made at path: it is a writable folder, or the nearest
+// folder above it that exists is writable.
+static bool canBeMade(const QByteArray &path)
+{
+    const QByteArray existing = existingAt(path);
+    struct stat st;
+    return ::lstat(existing.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && ::access(existing.constData(), W_OK | X_OK) == 0;
+}
+
+QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans)
+{
+    char *real = ::realpath(QFile::encodeName(dirPath).constData(), nullptr);
+    if (!real)
+        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
+    const QByteArray folder(real);
+    ::free(real);
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QLatin1String("/.local/share");
+    const QByteArray home = QFile::encodeName(data + QLatin1String("/Trash"));
+    QByteArrayList candidates;
+    if (!canBeMade(home))
+        return QCoreApplication::translate("SafeFs", "the trash %1 cannot be made or written")
+            .arg(QFile::decodeName(home));
+    // Where it is still to be made, on the file system it would be made on.
+    if (onDevice(existingAt(home), st.st_dev)) {
+        candidates << home;
+    } else {
+        QByteArray top = folder;
+        for (;;) {
+            const int slash = top.lastIndexOf('/');
+            const QByteArray parent = slash > 0 ? top.left(slash) : QByteArray("/");
+            if (parent == top || !onDevice(parent, st.st_dev))
+                break;
+            top = parent;
+        }
+        const QByteArray base = top == "/" ? QByteArray() : top;
+        const QByteArray uid = QByteArray::number(::getuid());
+        candidates << base + "/.Trash/" + uid << base + "/.Trash-" + uid;
+        if (!canBeMade(candidates.last()) && !canBeMade(candidates.first()))
+            return QCoreApplication::translate(
+                       "SafeFs", "no trash can be had on the folder's file system (%1)")
+                .arg(QFile::decodeName(top));
+    }
+    const qint64 minuteAgo = QDateTime::currentSecsSinceEpoch() - 60;
+    for (const QByteArray &trash : qAsConst(candidates)) {
+        const QDir info(QFile::decodeName(trash + "/info"));
+        for (const QString &name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
+            const QByteArray file
+                = trash + "/files/" + QFile::encodeName(name.chopped(int(qstrlen(".trashinfo"))));
+            struct stat claim;
+            QFile text(info.absoluteFilePath(name));
+            if (::lstat(file.constData(), &claim) == 0 || errno != ENOENT
+                || ::lstat(QFile::encodeName(text.fileName()).constData(), &claim) != 0
+                || qint64(claim.st_mtime) >= minuteAgo || claim.st_size > 65536)
+                continue;
+            if (text.open(QIODevice::ReadOnly)
+                && text.readAll().split('\n').contains(QByteArray(TrashInfoMark)))
+                *orphans << text.fileName();
+        }
+    }
+    return QString();
+}

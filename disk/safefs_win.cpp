@@ -19,8 +19,8 @@
 #include <io.h>
 #include <process.h>
 
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 #include <windows.h>
 
 #include <sddl.h>
@@ -595,4 +595,10 @@ int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsErro
         return -1;
     }
     return int(status);
+}
+
+// The recycle bin is the system's: it is there, and keeps no claims of ours.
+QString SafeFs::trashProblem(const QString &, QStringList *)
+{
+    return QString();
 }

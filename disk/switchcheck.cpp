@@ -59,8 +59,9 @@ ActionResult SwitchCheck::checked(const ActionResult &switched) const
         return switched;
     const ActionResult back = VersionActions(target).pointBack(switched.before, switched.after);
     ActionResult result = ActionResult::refused(
-        back.ok ? tr("%1: %2 was pointed back to %3").arg(why, target.fileName(), back.after)
-                : tr("%1, and %2 was not pointed back: %3").arg(why, target.fileName(), back.message));
+        back.ok
+            ? tr("%1: %2 was pointed back to %3").arg(why, target.fileName(), back.after)
+            : tr("%1, and %2 was not pointed back: %3").arg(why, target.fileName(), back.message));
     result.before = switched.before;
     result.after = back.after;
     result.setAside = switched.setAside;

@@ -49,7 +49,7 @@ _quillfen()
         case ${COMP_WORDS[i]} in
             --list | --set | --to-link | --rename | --previous | --history | --add | --trash | --prune \
                 | --follow | --hold | --keep | --unkeep | --watch | --export | --import | --record \
-                | --verify)
+                | --verify | --run | --doctor)
                 command=${COMP_WORDS[i]}
                 at=$i
                 ;;
@@ -75,6 +75,8 @@ _quillfen()
 --import
 --record
 --verify
+--run
+--doctor
 --force
 --dry-run
 --json
@@ -93,7 +95,7 @@ WORDS
     if [[ $command == --import ]]; then
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-    elif ((operand == 1)) || [[ $command == --watch || $command == --export ]]; then
+    elif ((operand == 1)) || [[ $command == --watch || $command == --export || $command == --doctor ]]; then
         # The links' names as configured.
         _quillfen_offer "$cur" < <(quillfen -e "${config[@]}" --null --list 2>/dev/null)
     elif ((operand == 2)) && [[ $command == --add ]]; then
@@ -101,7 +103,7 @@ WORDS
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     elif ((operand >= 2)) && [[ $command == --record || $command == --verify ]]; then
         _quillfen_offer "$cur" < <(quillfen -e "${config[@]}" --null --list "${COMP_WORDS[at + 1]//\\/}" 2>/dev/null)
-    elif ((operand == 2)) && [[ $command == --set || $command == --rename || $command == --trash || $command == --keep || $command == --unkeep ]]; then
+    elif ((operand == 2)) && [[ $command == --set || $command == --run || $command == --rename || $command == --trash || $command == --keep || $command == --unkeep ]]; then
         _quillfen_offer "$cur" < <(quillfen -e "${config[@]}" --null --list "${COMP_WORDS[at + 1]//\\/}" 2>/dev/null)
     fi
 }

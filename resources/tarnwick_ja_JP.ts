@@ -221,10 +221,10 @@ Kept: %2</source>
         </message>
         <message>
             <source>quillfen: the window needs a display, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).
-These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --record, --verify, --run, --help and --version.
+These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --record, --verify, --run, --doctor, --help and --version.
 </source>
             <translation>quillfen: ウィンドウにはディスプレイが必要ですが、見つかりません（DISPLAY と WAYLAND_DISPLAY が設定されていません）。
-ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--record、--verify、--run、--help、--version。
+ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--record、--verify、--run、--doctor、--help、--version。
 </translation>
         </message>
         <message>
@@ -246,6 +246,7 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
        quillfen --record TARGET [VERSION...] [--dry-run] [--json]
        quillfen --verify [TARGET [VERSION...]] [--json]
        quillfen --run TARGET VERSION [-- ARG...]
+       quillfen --doctor [TARGET...] [--json]
        quillfen -h | --help | --version
 </source>
             <translation>使い方: quillfen [-e] [-c ファイル] [-config ファイル]
@@ -266,6 +267,7 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
         quillfen --record ターゲット [バージョン...] [--dry-run] [--json]
         quillfen --verify [ターゲット [バージョン...]] [--json]
         quillfen --run ターゲット バージョン [-- 引数...]
+        quillfen --doctor [ターゲット...] [--json]
         quillfen -h | --help | --version
 </translation>
         </message>
@@ -320,6 +322,9 @@ or from the command line with the commands below, which need no display.
   --run TARGET VERSION [-- ARG...]
                        run VERSION with the arguments, the link untouched;
                        its input, output and exit status are Quillfen's
+  --doctor [TARGET...] check each target (all where none is named) and print
+                       each problem with the command that mends it; exit
+                       status 1 where there is one. Changes nothing
   --check COMMAND      with --set, --previous, --follow or --add --use: after
                        the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK
                        and QUILLFEN_VERSION in its environment); where it fails
@@ -412,6 +417,10 @@ done is printed, what was not is on standard error).
   --run ターゲット バージョン [-- 引数...]
                        リンクを変えずにバージョンを引数付きで実行します。入力・出力・
                        終了ステータスはそのまま Quillfen のものになります
+  --doctor [ターゲット...]
+                       各ターゲット（指定がなければすべて）を調べ、問題ごとに直す
+                       コマンドを表示します。問題があれば終了ステータス 1。何も
+                       変更しません
   --check コマンド     --set、--previous、--follow、--add --use と共に: 切り替えの後、
                        コマンドを /bin/sh -c で実行します（環境に QUILLFEN_LINK と
                        QUILLFEN_VERSION）。失敗するか --check-timeout 秒数（60）を
@@ -651,6 +660,14 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>would record %1</source>
             <translation>%1 を記録します</translation>
+        </message>
+        <message>
+            <source>edit line %1 of %2</source>
+            <translation>%2 の %1 行目を直してください</translation>
+        </message>
+        <message>
+            <source>all is well</source>
+            <translation>問題はありません</translation>
         </message>
     </context>
     <context>
@@ -1046,6 +1063,18 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>%1, process %2</source>
             <translation>%1（プロセス %2）</translation>
         </message>
+        <message>
+            <source>the folder cannot be resolved</source>
+            <translation>フォルダーを解決できません</translation>
+        </message>
+        <message>
+            <source>the trash %1 cannot be made or written</source>
+            <translation>ゴミ箱 %1 を作成することも書き込むこともできません</translation>
+        </message>
+        <message>
+            <source>no trash can be had on the folder's file system (%1)</source>
+            <translation>フォルダーのファイルシステム（%1）にゴミ箱を用意できません</translation>
+        </message>
     </context>
     <context>
         <name>VersionEntry</name>
@@ -1133,6 +1162,65 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>%1, and %2 was not pointed back: %3</source>
             <translation>%1。%2 は戻していません: %3</translation>
+        </message>
+    </context>
+    <context>
+        <name>Doctor</name>
+        <message>
+            <source>the folder %1 is missing or cannot be read</source>
+            <translation>フォルダー %1 がないか、読み取れません</translation>
+        </message>
+        <message>
+            <source>the folder %1 cannot be written: no link can move and no version be added there</source>
+            <translation>フォルダー %1 に書き込めません: リンクを動かすこともバージョンを追加することもできません</translation>
+        </message>
+        <message>
+            <source>the link %1 is missing</source>
+            <translation>リンク %1 がありません</translation>
+        </message>
+        <message>
+            <source>%1 is still a plain file, not a link</source>
+            <translation>%1 はまだリンクではなく普通のファイルです</translation>
+        </message>
+        <message>
+            <source>%1 is neither a link nor a file</source>
+            <translation>%1 はリンクでもファイルでもありません</translation>
+        </message>
+        <message>
+            <source>%1 leads to %2, which is missing</source>
+            <translation>%1 は %2 を指していますが、それはありません</translation>
+        </message>
+        <message>
+            <source>%1 leads to another link, %2</source>
+            <translation>%1 は別のリンク %2 を指しています</translation>
+        </message>
+        <message>
+            <source>%1 leads to %2, which is no version in its folder</source>
+            <translation>%1 は %2 を指していますが、それはそのフォルダーのバージョンではありません</translation>
+        </message>
+        <message>
+            <source>the history %1 cannot be read: %2</source>
+            <translation>履歴 %1 を読み取れません: %2</translation>
+        </message>
+        <message>
+            <source>%1 lines of the history %2 are cut short or not Quillfen's</source>
+            <translation>履歴 %2 の %1 行が途中で切れているか、Quillfen のものではありません</translation>
+        </message>
+        <message>
+            <source>%1 may have changed since it was recorded</source>
+            <translation>%1 は記録してから変わったかもしれません</translation>
+        </message>
+        <message>
+            <source>%1 is a temporary that an interrupted Quillfen left</source>
+            <translation>%1 は中断された Quillfen が残した一時ファイルです</translation>
+        </message>
+        <message>
+            <source>no version of %1 can be moved to the trash: %2</source>
+            <translation>%1 のバージョンをゴミ箱に移せません: %2</translation>
+        </message>
+        <message>
+            <source>%1 claims a move to the trash that never finished</source>
+            <translation>%1 は終わらなかったゴミ箱への移動の記録です</translation>
         </message>
     </context>
 </TS>

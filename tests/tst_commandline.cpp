@@ -275,6 +275,18 @@ follow, a checked newest renews its stamp and still follows | link | -e --record
 add records the version added | link | write WORK/build.exe; -e --add app.exe WORK/build.exe | --json --list app.exe | 0 | json:versions.0.name=DATED versions.0.verified=same |  | app-1.exe
 rename carries the record | link | -e --record app.exe; -e --rename app.exe app-2.exe app-2b.exe | --json --list app.exe | 0 | json:versions.1.name=app-2b.exe versions.1.verified=same |  | app-1.exe
 rename of the version in use carries the record | link | -e --record app.exe; -e --rename app.exe app-1.exe app-1b.exe | --json --list app.exe | 0 | json:versions.2.name=app-1b.exe versions.2.verified=same |  | app-1b.exe
+doctor, all is well | link |  | -e --doctor app.exe | 0 |  | all is well | app-1.exe
+doctor, no trash to be had | link | block trash | -e --doctor app.exe | 1 | app.exe\tno version of app.exe can be moved to the trash: the trash WORK/data/Trash cannot be made or written\t.*\n |  | app-1.exe
+doctor, the link missing | none |  | -e --doctor app.exe | 1 | app.exe\tthe link app.exe is missing\tquillfen --set 'app.exe' 'app-3.exe'\n |  | <none>
+doctor, a plain file at the link's name | plain |  | -e --doctor app.exe | 1 | app.exe\tapp.exe is still a plain file, not a link\tquillfen --to-link 'app.exe'\n |  | <plain>
+doctor, a dangling link | link | rm app-1.exe | -e --doctor app.exe | 1 | app.exe\tapp.exe leads to DIR/app-1.exe, which is missing\tquillfen --set 'app.exe' 'app-3.exe'\n |  | app-1.exe
+doctor, a link to another link | link | ln app-2.exe app-beta.exe; rm app.exe; ln app-beta.exe app.exe | -e --doctor app.exe | 1 | app.exe\tapp.exe leads to another link, DIR/app-beta.exe\t.*\n |  | app-beta.exe
+doctor, the folder cannot be written | link | chattr +i | -e --doctor app.exe | 1 | app.exe\tthe folder DIR cannot be written.*\tchmod u\+w 'DIR'\n |  | app-1.exe
+doctor, a damaged state | link | write .quillfen-state | -e --doctor app.exe | 1 | app.exe\tthe folder's state DIR/.quillfen-state is damaged.*\tmv 'DIR/.quillfen-state' 'DIR/.quillfen-state'.old\n |  | app-1.exe
+doctor, a version changed behind Quillfen's back | link | -e --record app.exe; tamper app-2.exe | --json -e --doctor app.exe | 1 | json:problems.0.problem=app-2.exe\smay\shave\schanged\ssince\sit\swas\srecorded problems.0.mend=quillfen\s--verify\s'app.exe'\s'app-2.exe' changed=false |  | app-1.exe
+doctor, the history cut short | link | cut history | -e --doctor app.exe | 1 | app.exe\t1 lines of the history .* are cut short.*\n |  | app-1.exe
+doctor, a temporary left by a killed Quillfen | link | write .app.exe.quillfen-1a2b; settled | -e --doctor app.exe | 1 | app.exe\t.app.exe.quillfen-1a2b is a temporary that an interrupted Quillfen left\tquillfen --record 'app.exe'\n |  | app-1.exe
+doctor, a configuration line naming no target | link | odd config | -e -c WORK/odd.cfg --doctor | 1 | DIR:..\tline 1: the target DIR:.. is left out.*\tedit line 1 of WORK/odd.cfg\n.*/:/\tline 2.* | line 1: the target | app-1.exe
 list targets | link |  | -e --list | 0 | 1\tDIR:app.exe\tapp-1.exe\theld\n2\tDIR:other.exe\t\(missing\)\theld\n3\tDIR:dup.exe\t\(missing\)\theld\n4\tDIR/sub:dup.exe\t\(missing\)\theld\n |  | app-1.exe
 list targets, plain | plain |  | -e --list | 0 | 1\tDIR:app.exe\t\(plain file\)\theld\n.* |  | <plain>
 list targets, missing link not made | none |  | -e --list | 0 | 1\tDIR:app.exe\t\(missing\)\theld\n.* |  | <none>
@@ -888,15 +900,20 @@ void TestCommandLine::run_passesEverythingThrough_data()
     QTest::addColumn<QString>("linkedTo");
     const QString echo = QStringLiteral("printf '%s|' \"$@\"; read line; echo \"$line\"; exit 7");
     QTest::newRow("arguments, input, output and status")
-        << echo << QStringList {"--", "--json", "a b", "$(x)"} << "--json|a b|$(x)|typed\nstatus 7\n"
+        << echo << QStringList {"--", "--json", "a b", "$(x)"}
+        << "--json|a b|$(x)|typed\nstatus 7\n"
         << "app-1.exe";
     // A signal that ends it is told as a shell tells it: 128 + 15.
-    QTest::newRow("a signal") << "kill -TERM $$" << QStringList() << "status 143\n" << "app-1.exe";
+    QTest::newRow("a signal") << "kill -TERM $$" << QStringList() << "status 143\n"
+                              << "app-1.exe";
     QTest::newRow("another version than the one in use")
-        << "echo ran; exit 0" << QStringList() << "ran\nstatus 0\n" << "app-1.exe";
+        << "echo ran; exit 0" << QStringList() << "ran\nstatus 0\n"
+        << "app-1.exe";
     QTest::newRow("a version changed since it was recorded")
-        << "CHANGED" << QStringList() << "status 1\n" << "app-1.exe";
-    QTest::newRow("another link") << "LINK" << QStringList() << "status 2\n" << "app-1.exe";
+        << "CHANGED" << QStringList() << "status 1\n"
+        << "app-1.exe";
+    QTest::newRow("another link") << "LINK" << QStringList() << "status 2\n"
+                                  << "app-1.exe";
 }
 
 void TestCommandLine::run_passesEverythingThrough()
@@ -920,7 +937,8 @@ void TestCommandLine::run_passesEverythingThrough()
     shell.setProcessEnvironment(environment());
     shell.setWorkingDirectory(work->path());
     shell.start(QStringLiteral("sh"),
-                QStringList {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\"; echo \"status $?\""),
+                QStringList {QStringLiteral("-c"),
+                             QStringLiteral("\"$0\" \"$@\"; echo \"status $?\""),
                              qEnvironmentVariable("QUILLFEN_BINARY"), QStringLiteral("--run"),
                              QStringLiteral("app.exe"), QStringLiteral("app-4.exe")}
                     + arguments);
@@ -943,38 +961,43 @@ void TestCommandLine::check_aFailedSwitchGoesBack_data()
     QTest::addColumn<int>("changes"); // history lines added
     const QStringList set {QStringLiteral("--set"), QStringLiteral("app.exe"),
                            QStringLiteral("app-2.exe"), QStringLiteral("--check")};
-    QTest::newRow("passes") << "" << set + QStringList {"true"} << 0 << "" << "app-2.exe" << 1;
+    QTest::newRow("passes") << "" << set + QStringList {"true"} << 0 << ""
+                            << "app-2.exe" << 1;
     QTest::newRow("fails") << "" << set + QStringList {"exit 3"} << 1
                            << "exited with status 3: app.exe was pointed back to app-1.exe"
                            << "app-1.exe" << 2;
     QTest::newRow("hangs past its timeout")
         << "" << set + QStringList {"sleep 3", "--check-timeout", "1"} << 1
-        << "did not finish within 1 seconds: app.exe was pointed back to app-1.exe" << "app-1.exe"
-        << 2;
-    QTest::newRow("sees the link and the version")
-        << ""
-        << set
+        << "did not finish within 1 seconds: app.exe was pointed back to app-1.exe"
+        << "app-1.exe" << 2;
+    QTest::newRow("sees the link and the version") << ""
+                                                   << set
             + QStringList {"test \"$QUILLFEN_LINK\" = DIR/app.exe && test \"$QUILLFEN_VERSION\" = "
-                           "DIR/app-2.exe"}
-        << 0 << "" << "app-2.exe" << 1;
+                           "DIR/app-2.exe"} << 0 << ""
+                                                   << "app-2.exe" << 1;
     // The lock is not held meanwhile: another change stands, and is told.
     QTest::newRow("raced by another set")
-        << "" << set + QStringList {"\"$QUILLFEN_BINARY\" --set DIR/app.exe app-3.exe; exit 1"}
-        << 1 << "changed meanwhile, and leads to app-3.exe now" << "app-3.exe" << 2;
+        << "" << set + QStringList {"\"$QUILLFEN_BINARY\" --set DIR/app.exe app-3.exe; exit 1"} << 1
+        << "changed meanwhile, and leads to app-3.exe now"
+        << "app-3.exe" << 2;
     QTest::newRow("a dry run runs no check")
-        << "" << set + QStringList {"exit 1", "--dry-run"} << 0 << "" << "app-1.exe" << 0;
+        << "" << set + QStringList {"exit 1", "--dry-run"} << 0 << ""
+        << "app-1.exe" << 0;
     QTest::newRow("previous") << "--set app.exe app-2.exe"
                               << QStringList {"--previous", "app.exe", "--check", "false"} << 1
-                              << "pointed back to app-2.exe" << "app-2.exe" << 2;
+                              << "pointed back to app-2.exe"
+                              << "app-2.exe" << 2;
     QTest::newRow("follow, held afterwards")
         << "settled" << QStringList {"--follow", "app.exe", "--check", "false"} << 1
-        << "pointed back to app-1.exe" << "app-1.exe" << 2;
+        << "pointed back to app-1.exe"
+        << "app-1.exe" << 2;
     QTest::newRow("not with another command")
         << "" << QStringList {"--list", "app.exe", "--check", "true"} << 2 << "--check goes only"
         << "app-1.exe" << 0;
     QTest::newRow("a timeout that is no number")
         << "" << set + QStringList {"true", "--check-timeout", "soon"} << 2
-        << "--check-timeout takes a number of seconds" << "app-1.exe" << 0;
+        << "--check-timeout takes a number of seconds"
+        << "app-1.exe" << 0;
 }
 
 void TestCommandLine::check_aFailedSwitchGoesBack()
