@@ -716,6 +716,14 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>Keep</source>
             <translation>保持する</translation>
         </message>
+        <message>
+            <source>changed?</source>
+            <translation>変更?</translation>
+        </message>
+        <message>
+            <source>Its content may have changed since it was recorded: it is checked before it is picked</source>
+            <translation>記録してから内容が変わったかもしれません: 選ぶ前に確かめます</translation>
+        </message>
     </context>
     <context>
         <name>ConfiguredTarget</name>
@@ -1036,6 +1044,18 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>%1 led to %2, which is gone: it leads to %3 now</source>
             <translation>%1 が指していた %2 はなくなりました。今は %3 を指しています</translation>
+        </message>
+        <message>
+            <source>Changed Version</source>
+            <translation>変更されたバージョン</translation>
+        </message>
+        <message>
+            <source>%1.
+
+Pick it all the same?</source>
+            <translation>%1。
+
+それでも選びますか?</translation>
         </message>
     </context>
     <context>

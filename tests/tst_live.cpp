@@ -57,6 +57,8 @@ private slots:
     void follow_sharedWithEveryActor();
     void follow_newBuildFollowedOnceWritten();
     void keep_fromTheRowMenu_cleanUpLeavesIt();
+    void pick_changedVersion_asksFirst_data();
+    void pick_changedVersion_asksFirst();
 
 private:
     void makeBody();
@@ -603,6 +605,43 @@ void TestLive::keep_fromTheRowMenu_cleanUpLeavesIt()
                                   .isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe")),
                              Heard);
     qunsetenv("XDG_DATA_HOME");
+}
+
+void TestLive::pick_changedVersion_asksFirst_data()
+{
+    QTest::addColumn<bool>("pickAllTheSame");
+    QTest::addColumn<QString>("linkedTo");
+    QTest::newRow("yes") << true << "app-2.exe";
+    QTest::newRow("no") << false << "app-1.exe";
+}
+
+void TestLive::pick_changedVersion_asksFirst()
+{
+    QFETCH(bool, pickAllTheSame);
+    QFETCH(QString, linkedTo);
+    QVERIFY(VersionActions(QFileInfo(dir->path(QStringLiteral("app.exe")))).recordContent({}).ok);
+    // Other content of the same size, behind Quillfen's back.
+    VersionDir::write(dir->path(QStringLiteral("app-2.exe")), "X");
+    makeBody();
+    ExeFile *row = rowNamed(body.data(), QStringLiteral("app-2.exe"));
+    QVERIFY(!row->findChild<QLabel *>(QStringLiteral("Changed"))->isHidden());
+    QVERIFY(rowNamed(body.data(), QStringLiteral("app-1.exe"))
+                ->findChild<QLabel *>(QStringLiteral("Changed"))
+                ->isHidden());
+    QString asked;
+    QTimer answer;
+    answerModals(&answer, [&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            asked = box->text();
+            box->button(pickAllTheSame ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+    });
+    clickSelect(row);
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), Heard);
+    QVERIFY2(asked.contains(QStringLiteral("app-2.exe changed since it was recorded")),
+             qPrintable(asked));
+    QTRY_COMPARE_WITH_TIMEOUT(current(body.data()), QStringList {linkedTo}, Heard);
+    QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), linkedTo);
 }
 
 QTEST_MAIN(TestLive)

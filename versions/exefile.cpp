@@ -70,6 +70,7 @@ ExeFile::ExeFile(const VersionEntry &entry, QWidget *parent)
     Link->hide();
     ChangeLinkB->hide();
     Kept->hide();
+    Changed->hide();
 
     showPath(Name, entry.name, entry.path);
     if (isLink) {
@@ -102,6 +103,12 @@ void ExeFile::showMenu(QWidget *on, const QPoint &at)
         emit trashRequested();
     else if (chosen == keep)
         emit keepRequested(!kept);
+}
+
+void ExeFile::setChanged(bool on)
+{
+    if (Changed->isHidden() == on)
+        Changed->setHidden(!on);
 }
 
 void ExeFile::setKept(bool on)

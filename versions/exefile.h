@@ -46,6 +46,8 @@ public:
     // A version kept on purpose, marked so.
     bool kept = false;
     void setKept(bool on);
+    // A version whose stamp differs from its record, marked so.
+    void setChanged(bool on);
 
     // A size for the user, in their language.
     static QString sizeText(qint64 bytes);

@@ -4,7 +4,9 @@
 #include "versionlisting.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -186,6 +188,7 @@ void ExeFiles::mark(const VersionListing &listing)
         if (row->Select->isChecked() != current)
             row->Select->setChecked(current);
         row->setKept(listing.isKept(i));
+        row->setChanged(listing.verified(i) == VersionListing::Changed);
         const QLatin1String style(current ? ExeFile::CurrentStyle : ExeFile::VersionStyle);
         if (row->Name->styleSheet() != style)
             row->Name->setStyleSheet(style);
@@ -212,11 +215,41 @@ void ExeFiles::selectLink(QAbstractButton *b)
     }
     if (!picked || targetIndex < 0)
         return;
+    pick(picked->entry.name, false);
+}
+
+void ExeFiles::pick(const QString &name, bool force)
+{
     const QFileInfo target = targetFile;
-    const QString name = picked->entry.name;
     FolderWait::instance()->run(
-        target.absolutePath(), [target, name] { return VersionActions(target).pick(name); },
-        [this](const ActionResult &result) {
+        target.absolutePath(),
+        [target, name, force] {
+            VersionActions actions(target);
+            actions.setForce(force);
+            return actions.pick(name);
+        },
+        [this, name, force](const ActionResult &result) {
+            // A version changed since it was recorded: the user is asked,
+            // once no row is on the call stack, saying what changed.
+            if (!force && !result.ok && !result.verified.isEmpty()
+                && result.verified.first().state == QLatin1String("changed")) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, name, result] {
+                        if (QMessageBox::question(
+                                QApplication::activeWindow(), tr("Changed Version"),
+                                tr("%1.\n\nPick it all the same?").arg(result.message),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                            == QMessageBox::Yes) {
+                            pick(name, true);
+                            return;
+                        }
+                        noteResult(result);
+                        emit newLink();
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
             noteResult(result);
             emit newLink();
         });

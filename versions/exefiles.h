@@ -79,6 +79,9 @@ private slots:
     void noteSuccess();
 
 private:
+    // Points the link to the version of that name once the folder is free;
+    // force: also where its content changed since it was recorded.
+    void pick(const QString &name, bool force);
     // Keeps what an action came to for the window's next listing.
     void noteResult(const ActionResult &result);
     void noteSideEffect(const ActionResult &result);
