@@ -20,6 +20,17 @@ QVector<ConfiguredTarget> ConfiguredTarget::fromConfig(const ConfigStore &config
         target.problem = problemOf(target.fileName, target.file);
         targets.append(target);
     }
+    for (int i = 0; i < config.allUpperKeys.size(); ++i) {
+        if (config.allUpperKeys.at(i) != QLatin1String("CHECK"))
+            continue;
+        QString name;
+        QString command;
+        takeToken(takeToken(config.allRests.at(i), &name), &command);
+        for (ConfiguredTarget &target : targets) {
+            if (target.fileName == name)
+                target.check = command;
+        }
+    }
     return targets;
 }
 

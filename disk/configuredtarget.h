@@ -41,6 +41,9 @@ public:
     QFileInfo file; // the link's name inside the directory
     int line = 0; // of the configuration, 0 where it came from elsewhere
     QString problem; // why it cannot be used, or empty
+    // The command a "Check NAME COMMAND" line gives the link's name: run
+    // after each pick in the window, which is undone where it fails.
+    QString check;
 };
 
 #endif // CONFIGUREDTARGET_H

@@ -2,6 +2,7 @@
 #include "versionactions.h"
 
 #include <QProcess>
+#include <QTimer>
 
 SwitchCheck::SwitchCheck(const QFileInfo &targetFile, const QString &command, int timeoutSecs)
     : target(targetFile)
@@ -10,54 +11,104 @@ SwitchCheck::SwitchCheck(const QFileInfo &targetFile, const QString &command, in
 {
 }
 
-QString SwitchCheck::failure(const QString &versionPath) const
+void SwitchCheck::prepare(QProcess *process, const QString &versionPath) const
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUILLFEN_LINK"), target.absoluteFilePath());
     environment.insert(QStringLiteral("QUILLFEN_VERSION"), versionPath);
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(target.absolutePath());
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(target.absolutePath());
     // Its output must not mix with an answer for scripts: it is handed on
     // to standard error.
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_WIN
-    process.setProgram(QStringLiteral("cmd.exe"));
-    process.setNativeArguments(QStringLiteral("/c ") + command);
+    process->setProgram(QStringLiteral("cmd.exe"));
+    process->setNativeArguments(QStringLiteral("/c ") + command);
 #else
-    process.setProgram(QStringLiteral("/bin/sh"));
-    process.setArguments({QStringLiteral("-c"), command});
+    process->setProgram(QStringLiteral("/bin/sh"));
+    process->setArguments({QStringLiteral("-c"), command});
 #endif
+}
+
+QString SwitchCheck::verdict(QProcess *process, bool ended) const
+{
+    if (process->error() == QProcess::FailedToStart)
+        return tr("the check %1 could not be started: %2").arg(command, process->errorString());
+    said = process->readAllStandardOutput();
+    if (!ended)
+        return tr("the check %1 did not finish within %2 seconds")
+            .arg(command, QString::number(timeoutSecs));
+    if (process->exitStatus() == QProcess::CrashExit)
+        return tr("the check %1 was ended by a signal").arg(command);
+    if (process->exitCode() != 0)
+        return tr("the check %1 exited with status %2")
+            .arg(command, QString::number(process->exitCode()));
+    return QString();
+}
+
+QString SwitchCheck::failure(const QString &versionPath) const
+{
+    QProcess process;
+    prepare(&process, versionPath);
     process.start();
     if (!process.waitForStarted())
-        return tr("the check %1 could not be started: %2").arg(command, process.errorString());
+        return verdict(&process, false);
     const bool ended = process.waitForFinished(timeoutSecs * 1000);
     if (!ended) {
         process.kill();
         process.waitForFinished();
     }
-    said = process.readAllStandardOutput();
-    if (!ended)
-        return tr("the check %1 did not finish within %2 seconds")
-            .arg(command, QString::number(timeoutSecs));
-    if (process.exitStatus() == QProcess::CrashExit)
-        return tr("the check %1 was ended by a signal").arg(command);
-    if (process.exitCode() != 0)
-        return tr("the check %1 exited with status %2")
-            .arg(command, QString::number(process.exitCode()));
-    return QString();
+    return verdict(&process, ended);
 }
 
-ActionResult SwitchCheck::checked(const ActionResult &switched) const
+void SwitchCheck::checkLater(const ActionResult &switched, QObject *context,
+                             const std::function<void(const QString &why)> &failed) const
 {
     if (!switched.ok || switched.dryRun || switched.before == switched.after
         || switched.after.isEmpty())
-        return switched;
-    const QString why = failure(target.dir().absoluteFilePath(switched.after));
-    if (why.isEmpty())
-        return switched;
-    const ActionResult back = VersionActions(target).pointBack(switched.before, switched.after);
+        return;
+    auto *process = new QProcess(context);
+    auto *timer = new QTimer(process);
+    timer->setSingleShot(true);
+    prepare(process, target.dir().absoluteFilePath(switched.after));
+    const SwitchCheck self = *this;
+    const auto told = [self, process, failed](bool ended) {
+        const QString why = self.verdict(process, ended);
+        process->deleteLater();
+        failed(why);
+    };
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                     process, [told, timer] {
+                         timer->stop();
+                         told(true);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [told, timer](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         timer->stop();
+                         told(false);
+                     });
+    QObject::connect(timer, &QTimer::timeout, process, [process, told] {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+        told(false);
+    });
+    // A check still running when its window goes is ended with it.
+    QObject::connect(context, &QObject::destroyed, process, [process] {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+    });
+    timer->start(timeoutSecs * 1000);
+    process->start();
+}
+
+ActionResult SwitchCheck::outcome(const ActionResult &switched, const QString &why,
+                                  const ActionResult &back) const
+{
     ActionResult result = ActionResult::refused(
         back.ok
             ? tr("%1: %2 was pointed back to %3").arg(why, target.fileName(), back.after)
@@ -68,4 +119,16 @@ ActionResult SwitchCheck::checked(const ActionResult &switched) const
     result.followsChanged = switched.followsChanged || back.followsChanged;
     result.follows = false;
     return result;
+}
+
+ActionResult SwitchCheck::checked(const ActionResult &switched) const
+{
+    if (!switched.ok || switched.dryRun || switched.before == switched.after
+        || switched.after.isEmpty())
+        return switched;
+    const QString why = failure(target.dir().absoluteFilePath(switched.after));
+    if (why.isEmpty())
+        return switched;
+    return outcome(switched, why,
+                   VersionActions(target).pointBack(switched.before, switched.after));
 }

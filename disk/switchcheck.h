@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+class QProcess;
+
 // A switch that checks itself: after the link moved, a command of the
 // user's says whether the new version works, and where it does not (or
 // does not answer in time) the link is pointed back to where it led.
@@ -16,6 +21,8 @@ class SwitchCheck
     Q_DECLARE_TR_FUNCTIONS(SwitchCheck)
 
 public:
+    static const int DefaultTimeoutSecs = 60;
+
     // command runs through the system's shell (/bin/sh -c), with
     // QUILLFEN_LINK and QUILLFEN_VERSION in its environment, for at most
     // timeoutSecs.
@@ -28,12 +35,26 @@ public:
     // the target held.
     ActionResult checked(const ActionResult &switched) const;
 
+    // As checked, without waiting, for a window: failed hears from the
+    // event loop why the check failed (empty where it passed); pointing the
+    // link back (pointBack) and telling it (outcome) are the caller's.
+    void checkLater(const ActionResult &switched, QObject *context,
+                    const std::function<void(const QString &why)> &failed) const;
+    // The result of a switch whose check failed for why, once back (the
+    // result of VersionActions::pointBack) was tried.
+    ActionResult outcome(const ActionResult &switched, const QString &why,
+                         const ActionResult &back) const;
+
     // What the command's standard output said, for standard error.
     QByteArray output() const { return said; }
 
 private:
     // Runs the command: empty where it exited 0, else why not.
     QString failure(const QString &versionPath) const;
+    // The command set up to run for the version at versionPath.
+    void prepare(QProcess *process, const QString &versionPath) const;
+    // Why the finished (or, where !ended, timed out) process failed, or empty.
+    QString verdict(QProcess *process, bool ended) const;
 
     QFileInfo target;
     QString command;

@@ -59,6 +59,8 @@ private slots:
     void keep_fromTheRowMenu_cleanUpLeavesIt();
     void pick_changedVersion_asksFirst_data();
     void pick_changedVersion_asksFirst();
+    void pick_withCheck_undoneWhereItFails_data();
+    void pick_withCheck_undoneWhereItFails();
 
 private:
     void makeBody();
@@ -642,6 +644,36 @@ void TestLive::pick_changedVersion_asksFirst()
              qPrintable(asked));
     QTRY_COMPARE_WITH_TIMEOUT(current(body.data()), QStringList {linkedTo}, Heard);
     QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), linkedTo);
+}
+
+void TestLive::pick_withCheck_undoneWhereItFails_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("linkedTo");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("passes")
+        << "test -f $QUILLFEN_VERSION && test ${QUILLFEN_VERSION##*/} = app-2.exe && touch checked"
+        << "app-2.exe"
+        << "";
+    QTest::newRow("fails") << "exit 5"
+                           << "app-1.exe"
+                           << "exited with status 5: app.exe was pointed back to app-1.exe";
+}
+
+void TestLive::pick_withCheck_undoneWhereItFails()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, linkedTo);
+    QFETCH(QString, told);
+    config.add(QStringLiteral("Check"), QString(), QStringLiteral(" app.exe \"%1\"").arg(check));
+    makeBody();
+    clickSelect(rowNamed(body.data(), QStringLiteral("app-2.exe")));
+    // The window answers meanwhile: the check runs beside it.
+    QTRY_VERIFY_WITH_TIMEOUT(told.isEmpty() || status(body.data()).contains(told), Heard);
+    QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")), linkedTo, Heard);
+    QTRY_COMPARE_WITH_TIMEOUT(current(body.data()), QStringList {linkedTo}, Heard);
+    if (told.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir->path(QStringLiteral("checked"))), Heard);
 }
 
 QTEST_MAIN(TestLive)

@@ -27,6 +27,9 @@
 #include <QSvgRenderer>
 #include <QThread>
 
+// Where the chooser keeps a target's check command.
+static const int CheckRole = Qt::UserRole + 1;
+
 // Listings longer than this show the wait cursor while they are built.
 static const int LongListing = 300;
 
@@ -180,9 +183,10 @@ Body::~Body()
 void Body::initTargets()
 {
     for (const ConfiguredTarget &target : ConfiguredTarget::fromConfig(config)) {
-        if (target.problem.isEmpty())
+        if (target.problem.isEmpty()) {
             Targets->addItem(target.label(), QVariant::fromValue(target.file));
-        else
+            Targets->setItemData(Targets->count() - 1, target.check, CheckRole);
+        } else
             refusedTargets << target.refusalText();
     }
     if (Targets->count() == 0)
@@ -270,7 +274,8 @@ void Body::showStatus()
 
 QString Body::unknownKeys() const
 {
-    static const QStringList known {QStringLiteral("TARGET"), QStringLiteral("DEBUG_TO_FILE")};
+    static const QStringList known {QStringLiteral("TARGET"), QStringLiteral("DEBUG_TO_FILE"),
+                                    QStringLiteral("CHECK")};
     QStringList unknown;
     for (int i = 0; i < config.allUpperKeys.size(); ++i) {
         if (!known.contains(config.allUpperKeys.at(i)) && config.allLines.value(i) > 0)
@@ -419,6 +424,7 @@ void Body::selectTarget(int idx)
     if (anotherTarget && listedIndex >= 0)
         actionMessage.clear(); // it was about the other target
     listedIndex = idx;
+    exeFiles.checkCommand = Targets->itemData(idx, CheckRole).toString();
     Target->setText(info.fileName());
     const QDir dir = info.dir();
     BaseDir->setText(dir.absolutePath());

@@ -1,5 +1,6 @@
 #include "exefiles.h"
 #include "folderwait.h"
+#include "switchcheck.h"
 #include "versionactions.h"
 #include "versionlisting.h"
 
@@ -251,8 +252,30 @@ void ExeFiles::pick(const QString &name, bool force)
                 return;
             }
             noteResult(result);
+            if (result.ok && !checkCommand.isEmpty())
+                checkPick(result);
             emit newLink();
         });
+}
+
+void ExeFiles::checkPick(const ActionResult &picked)
+{
+    const QFileInfo target = targetFile;
+    const SwitchCheck check(target, checkCommand, SwitchCheck::DefaultTimeoutSecs);
+    check.checkLater(picked, this, [this, target, picked, check](const QString &why) {
+        if (why.isEmpty())
+            return;
+        // Undone once the folder is free, and told in the status bar.
+        FolderWait::instance()->run(
+            target.absolutePath(),
+            [target, picked] {
+                return VersionActions(target).pointBack(picked.before, picked.after);
+            },
+            [this, picked, why, check](const ActionResult &back) {
+                noteResult(check.outcome(picked, why, back));
+                emit newLink();
+            });
+    });
 }
 
 QString ExeFiles::keysTip()

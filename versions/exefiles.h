@@ -54,6 +54,9 @@ public:
     // not do; read and cleared by the window.
     QString notice;
 
+    // Run after each pick (see SwitchCheck); empty for none.
+    QString checkCommand;
+
     // Called when the user asks to move the version of that name to the
     // trash (a signal would renumber the set's slots).
     std::function<void(const QString &name)> onTrashRequest;
@@ -82,6 +85,9 @@ private:
     // Points the link to the version of that name once the folder is free;
     // force: also where its content changed since it was recorded.
     void pick(const QString &name, bool force);
+    // Runs the check command for a pick that moved the link, and points it
+    // back where the check fails.
+    void checkPick(const ActionResult &picked);
     // Keeps what an action came to for the window's next listing.
     void noteResult(const ActionResult &result);
     void noteSideEffect(const ActionResult &result);
