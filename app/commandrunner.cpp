@@ -10,6 +10,7 @@
 #include "versionlisting.h"
 
 #include <QElapsedTimer>
+#include <QSharedPointer>
 #include <QSocketNotifier>
 
 #include <QJsonArray>
@@ -605,28 +606,14 @@ int CommandRunner::add()
     if (const int status = actionTarget(&target))
         return status;
     VersionActions actions(target, line.dryRun);
-    // A progress line where someone watches, redrawn ten times a second;
-    // nothing where standard error goes to a file or a script.
-    QElapsedTimer shown;
-    bool drawn = false;
     const QString name = QFileInfo(line.operands.at(1)).fileName();
-    if (SafeFs::standardErrorIsTerminal()) {
-        actions.setProgress([&](qint64 done, qint64 total) {
-            if (total > 0 && (!shown.isValid() || shown.elapsed() >= 100 || done == total)) {
-                shown.start();
-                drawn = true;
-                fputs(QStringLiteral("\r%1\x1b[K")
-                          .arg(tr("Copying %1: %2 of %3")
-                                   .arg(name, VersionEntry::sizeText(done),
-                                        VersionEntry::sizeText(total)))
-                          .toLocal8Bit()
-                          .constData(),
-                      stderr);
-                fflush(stderr);
-            }
-            return true;
-        });
-    }
+    bool drawn = false;
+    showProgress(
+        &actions,
+        [name](const QString &done, const QString &total) {
+            return tr("Copying %1: %2 of %3").arg(name, done, total);
+        },
+        &drawn);
     const ActionResult result = checked(target, actions.add(line.operands.at(1), line.use));
     if (drawn)
         fputs("\n", stderr);
@@ -889,13 +876,23 @@ void CommandRunner::printVerified(const QString &label,
     }
 }
 
+// The progress of a hash, for showProgress.
+static QString hashing(const QString &done, const QString &total)
+{
+    return CommandRunner::tr("Hashing: %1 of %2").arg(done, total);
+}
+
 int CommandRunner::recordContent()
 {
     QFileInfo target;
     if (const int status = actionTarget(&target))
         return status;
-    const ActionResult result
-        = VersionActions(target, line.dryRun).recordContent(line.operands.mid(1));
+    VersionActions actions(target, line.dryRun);
+    bool drawn = false;
+    showProgress(&actions, hashing, &drawn);
+    const ActionResult result = actions.recordContent(line.operands.mid(1));
+    if (drawn)
+        fputs("\n", stderr);
     QStringList names;
     for (const ActionResult::Verification &version : result.verified)
         names << version.name;
@@ -917,7 +914,12 @@ int CommandRunner::verify()
             status = Refused;
             continue;
         }
-        const ActionResult result = VersionActions(link).verify(versions);
+        VersionActions actions(link);
+        bool drawn = false;
+        showProgress(&actions, hashing, &drawn);
+        const ActionResult result = actions.verify(versions);
+        if (drawn)
+            fputs("\n", stderr);
         if (!result.ok) {
             for (const QString &problem :
                  result.problems.isEmpty() ? QStringList {result.message} : result.problems)
@@ -999,4 +1001,28 @@ int CommandRunner::doctor()
     else if (found.isEmpty())
         complain(QStringLiteral("quillfen: ") + tr("all is well") + QLatin1Char('\n'));
     return found.isEmpty() ? Done : Refused;
+}
+
+void CommandRunner::showProgress(
+    VersionActions *actions, const std::function<QString(const QString &, const QString &)> &text,
+    bool *drawn)
+{
+    // Where someone watches, a line redrawn ten times a second; nothing
+    // where standard error goes to a file or a script.
+    if (!SafeFs::standardErrorIsTerminal())
+        return;
+    QSharedPointer<QElapsedTimer> shown(new QElapsedTimer);
+    actions->setProgress([shown, text, drawn](qint64 done, qint64 total) {
+        if (total > 0 && (!shown->isValid() || shown->elapsed() >= 100 || done == total)) {
+            shown->start();
+            *drawn = true;
+            fputs(QStringLiteral("\r%1\x1b[K")
+                      .arg(text(VersionEntry::sizeText(done), VersionEntry::sizeText(total)))
+                      .toLocal8Bit()
+                      .constData(),
+                  stderr);
+            fflush(stderr);
+        }
+        return true;
+    });
 }

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 
+#include <functional>
+
+class VersionActions;
 class VersionListing;
 
 // Carries out a command of the command line on the configured targets, with
@@ -51,6 +54,12 @@ private:
     int verify();
     int runVersion();
     int doctor();
+    // Draws the progress of actions' copy or hash on a terminal, in the
+    // words text gives the bytes done and the total; *drawn once it did.
+    static void
+    showProgress(VersionActions *actions,
+                 const std::function<QString(const QString &done, const QString &total)> &text,
+                 bool *drawn);
     // The switch's result once --check (where given) had its say.
     ActionResult checked(const QFileInfo &target, const ActionResult &switched);
     // The versions of a record or a verification, as text or JSON.

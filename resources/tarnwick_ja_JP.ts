@@ -669,6 +669,10 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>all is well</source>
             <translation>問題はありません</translation>
         </message>
+        <message>
+            <source>Hashing: %1 of %2</source>
+            <translation>ハッシュ計算中: %2 のうち %1</translation>
+        </message>
     </context>
     <context>
         <name>ExeFile</name>

@@ -286,6 +286,7 @@ doctor, a damaged state | link | write .quillfen-state | -e --doctor app.exe | 1
 doctor, a version changed behind Quillfen's back | link | -e --record app.exe; tamper app-2.exe | --json -e --doctor app.exe | 1 | json:problems.0.problem=app-2.exe\smay\shave\schanged\ssince\sit\swas\srecorded problems.0.mend=quillfen\s--verify\s'app.exe'\s'app-2.exe' changed=false |  | app-1.exe
 doctor, the history cut short | link | cut history | -e --doctor app.exe | 1 | app.exe\t1 lines of the history .* are cut short.*\n |  | app-1.exe
 doctor, a temporary left by a killed Quillfen | link | write .app.exe.quillfen-1a2b; settled | -e --doctor app.exe | 1 | app.exe\t.app.exe.quillfen-1a2b is a temporary that an interrupted Quillfen left\tquillfen --record 'app.exe'\n |  | app-1.exe
+doctor, a claim in the trash whose file never came | link | orphan claim | -e --doctor app.exe | 1 | app.exe\tWORK/data/Trash/info/gone.exe.trashinfo claims a move to the trash that never finished\trm 'WORK/data/Trash/info/gone.exe.trashinfo'\n |  | app-1.exe
 doctor, a configuration line naming no target | link | odd config | -e -c WORK/odd.cfg --doctor | 1 | DIR:..\tline 1: the target DIR:.. is left out.*\tedit line 1 of WORK/odd.cfg\n.*/:/\tline 2.* | line 1: the target | app-1.exe
 list targets | link |  | -e --list | 0 | 1\tDIR:app.exe\tapp-1.exe\theld\n2\tDIR:other.exe\t\(missing\)\theld\n3\tDIR:dup.exe\t\(missing\)\theld\n4\tDIR/sub:dup.exe\t\(missing\)\theld\n |  | app-1.exe
 list targets, plain | plain |  | -e --list | 0 | 1\tDIR:app.exe\t\(plain file\)\theld\n.* |  | <plain>
@@ -358,6 +359,7 @@ to-link on a link as JSON | link |  | -e --to-link app.exe --json | 0 | json:cha
 add as JSON | link |  | -e --add app.exe WORK/new.bin --json | 0 | json:changed=true added=DATED after=app-1.exe |  | app-1.exe
 add keeps a version's own name | link |  | -e --add app.exe WORK/app-9.exe | 0 | app-9.exe\n |  | app-1.exe
 list versions, a name that is not UTF-8 | link | undecodable | -e --list app.exe | 0 | VERSIONS | 1 entries of app.exe left out: their names are not valid UTF-8 | app-1.exe
+verify on a terminal draws its progress | link | -e --record app.exe | tty -e --verify app.exe app-2.exe | 0 | .*Hashing: 1 bytes of 1 bytes.*app-2.exe\tsame.* |  | app-1.exe
 add on a terminal draws its progress | link |  | tty -e --add app.exe WORK/new.bin | 0 | .*Copying new.bin: 9 bytes of 9 bytes.*DATED.* |  | app-1.exe
 add, dry run | link |  | -e --add app.exe WORK/new.bin --dry-run | 0 | would add new.bin as DATED\n |  | app-1.exe
 add, a copy of a version | link |  | -e --add app.exe WORK/same.bin | 0 |  | same.bin is already a version of app.exe, as app-2.exe | app-1.exe
@@ -538,6 +540,16 @@ void TestCommandLine::command()
                     || (file.seek(0) && file.write(content) == content.size() && file.flush()));
             QVERIFY(file.setFileTime(tamper ? written : QDateTime::currentDateTime().addSecs(5),
                                      QFileDevice::FileModificationTime));
+        } else if (step == QLatin1String("orphan claim")) {
+            // A move to the trash killed after its claim, a minute ago.
+            QVERIFY(QDir().mkpath(work->filePath(QStringLiteral("data/Trash/files"))));
+            QVERIFY(QDir().mkpath(work->filePath(QStringLiteral("data/Trash/info"))));
+            QFile claim(VersionDir::write(
+                work->filePath(QStringLiteral("data/Trash/info/gone.exe.trashinfo")),
+                QByteArray("[Trash Info]\nPath=/gone.exe\n") + SafeFs::TrashInfoMark + '\n'));
+            QVERIFY(claim.open(QIODevice::ReadWrite)
+                    && claim.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                         QFileDevice::FileModificationTime));
         } else if (step == QLatin1String("settled")) {
             dir->backdate();
         } else if (words.first() == QLatin1String("writing")) {
@@ -649,10 +661,14 @@ void TestCommandLine::command()
     }
     for (const QString &content : qAsConst(contents))
         QVERIFY2(after.contains(content), qPrintable(content));
-    // The trash claims nothing that it does not hold.
+    // The trash claims nothing that it does not hold, but for a claim left
+    // on purpose.
     const QDir info(work->filePath(QStringLiteral("data/Trash/info")));
     for (const QString &name : info.entryList(QDir::Files))
-        QVERIFY2(trash.exists(name.chopped(int(qstrlen(".trashinfo")))), qPrintable(name));
+        QVERIFY2(trash.exists(name.chopped(int(qstrlen(".trashinfo"))))
+                     || (earlier.contains(QStringLiteral("orphan claim"))
+                         && name == QLatin1String("gone.exe.trashinfo")),
+                 qPrintable(name));
 }
 
 // A pick in the window and a step back from the command line, and back
