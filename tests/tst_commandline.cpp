@@ -287,6 +287,9 @@ doctor, a version changed behind Quillfen's back | link | -e --record app.exe; t
 doctor, the history cut short | link | cut history | -e --doctor app.exe | 1 | app.exe\t1 lines of the history .* are cut short.*\n |  | app-1.exe
 doctor, a temporary left by a killed Quillfen | link | write .app.exe.quillfen-1a2b; settled | -e --doctor app.exe | 1 | app.exe\t.app.exe.quillfen-1a2b is a temporary that an interrupted Quillfen left\tquillfen --record 'app.exe'\n |  | app-1.exe
 doctor, a claim in the trash whose file never came | link | orphan claim | -e --doctor app.exe | 1 | app.exe\tWORK/data/Trash/info/gone.exe.trashinfo claims a move to the trash that never finished\trm 'WORK/data/Trash/info/gone.exe.trashinfo'\n |  | app-1.exe
+doctor, a link that leads out of its folder | link | write WORK/else.exe; point WORK/else.exe | -e --doctor app.exe | 1 | app.exe\tapp.exe leads to WORK/else.exe, which is no version in its folder\tquillfen --set 'app.exe' 'app-3.exe'\n |  | else.exe
+doctor, the folder missing | link |  | -e --doctor DIR/nowhere/app.exe | 1 | DIR/nowhere/app.exe\tthe folder DIR/nowhere is missing or cannot be read\tmkdir -p 'DIR/nowhere' && chmod u\+rx 'DIR/nowhere'\n |  | app-1.exe
+doctor, the history cannot be read | link | fifo history | -e --doctor app.exe | 1 | app.exe\tthe history .* cannot be read: .*\tmv .*\n |  | app-1.exe
 doctor, a configuration line naming no target | link | odd config | -e -c WORK/odd.cfg --doctor | 1 | DIR:..\tline 1: the target DIR:.. is left out.*\tedit line 1 of WORK/odd.cfg\n.*/:/\tline 2.* | line 1: the target | app-1.exe
 list targets | link |  | -e --list | 0 | 1\tDIR:app.exe\tapp-1.exe\theld\n2\tDIR:other.exe\t\(missing\)\theld\n3\tDIR:dup.exe\t\(missing\)\theld\n4\tDIR/sub:dup.exe\t\(missing\)\theld\n |  | app-1.exe
 list targets, plain | plain |  | -e --list | 0 | 1\tDIR:app.exe\t\(plain file\)\theld\n.* |  | <plain>
@@ -550,6 +553,11 @@ void TestCommandLine::command()
             QVERIFY(claim.open(QIODevice::ReadWrite)
                     && claim.setFileTime(QDateTime::currentDateTime().addSecs(-120),
                                          QFileDevice::FileModificationTime));
+        } else if (words.first() == QLatin1String("point")) {
+            // The link written by hand to a path anywhere.
+            QVERIFY(QFile::remove(dir->path(QStringLiteral("app.exe"))));
+            QVERIFY(
+                QFile::link(substituted(words.at(1), false), dir->path(QStringLiteral("app.exe"))));
         } else if (step == QLatin1String("settled")) {
             dir->backdate();
         } else if (words.first() == QLatin1String("writing")) {
