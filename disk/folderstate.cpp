@@ -125,8 +125,11 @@ bool FolderState::write(QString *error) const
     QSaveFile file(filePath);
     const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
         | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ReadUser;
+    const QByteArray text = QJsonDocument(whole).toJson(QJsonDocument::Indented);
+    // A full disk shows only when the buffer is flushed: checked before the
+    // new file may take the old one's place.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(readable)
-        || file.write(QJsonDocument(whole).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        || file.write(text) != text.size() || !file.flush() || !file.commit()) {
         *error = tr("Could not write the folder's state %1: %2").arg(filePath, file.errorString());
         file.cancelWriting();
         return false;
