@@ -242,7 +242,6 @@ keep, dry run | link |  | -e --keep app.exe app-2.exe --dry-run | 0 | would keep
 keep, kept already | link | -e --keep app.exe app-2.exe | -e --keep app.exe app-2.exe | 0 |  | app-2.exe is kept already | app-1.exe
 keep, not a version | link |  | -e --keep app.exe nope.exe | 2 |  | nope.exe is not a version of app.exe | app-1.exe
 keep, the folder cannot be written | link | chattr +i | -e --keep app.exe app-2.exe | 1 |  | Could not write the folder's state | app-1.exe
-keep, a full disk leaves the state as it was | link | -e --keep app.exe app-1.exe | strace -e inject=write:error=ENOSPC:when=1 -- -e --keep app.exe app-2.exe | 1 |  | Could not write the folder's state DIR/.quillfen-state: No space left on device | app-1.exe
 keep, a damaged state is left as it is | link | write .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | the folder's state DIR/.quillfen-state is damaged: .* at byte .*it is left as it is: mend or remove it | app-1.exe
 list, a damaged state read as none | link | write .quillfen-state | -e --list app.exe | 0 | VERSIONS | is damaged | app-1.exe
 keep, a link as the state is no state | link | ln app-2.exe .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | DIR/.quillfen-state is not a regular file | app-1.exe

@@ -15,6 +15,7 @@ private slots:
     void read_data();
     void read();
     void write_keepsWhatItDoesNotKnow();
+    void write_onAFullDisk_leavesTheOldState();
 };
 
 void TestFolderState::read_data()
@@ -86,6 +87,36 @@ void TestFolderState::write_keepsWhatItDoesNotKnow()
     QVERIFY(dir.read(QLatin1String(FolderState::FileName)).contains("\"later\""));
     QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadOther);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".Ab12Cd")));
+}
+
+// A full disk shows only when the write's buffer is flushed: the old state
+// must stay whole.
+void TestFolderState::write_onAFullDisk_leavesTheOldState()
+{
+    QTemporaryDir mountPoint;
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mountPoint.path()})
+        != 0)
+        QSKIP("cannot mount a small tmpfs here (needs root)");
+    const auto unmount
+        = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    FolderState state = FolderState::read(mountPoint.path());
+    state.setKept(QStringLiteral("app.exe"), QStringLiteral("app-1.exe"), true);
+    QString error;
+    QVERIFY2(state.write(&error), qPrintable(error));
+    const QByteArray before
+        = VersionDir::readFile(mountPoint.filePath(QLatin1String(FolderState::FileName)));
+    QFile fill(mountPoint.filePath(QStringLiteral("fill")));
+    QVERIFY(fill.open(QIODevice::WriteOnly));
+    while (fill.write(QByteArray(4096, 'f')) == 4096 && fill.flush()) { }
+    fill.close();
+    state = FolderState::read(mountPoint.path());
+    state.setKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe"), true);
+    QVERIFY(!state.write(&error));
+    QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+    QCOMPARE(VersionDir::readFile(mountPoint.filePath(QLatin1String(FolderState::FileName))),
+             before);
 }
 
 QTEST_MAIN(TestFolderState)
