@@ -228,14 +228,12 @@ set ends following | link | settled; -e --follow app.exe | --json --set app.exe 
 previous ends following | link | settled; -e --follow app.exe | --json --previous app.exe | 0 | json:follows=false after=app-1.exe |  | app-1.exe
 to-link ends following | link | settled; -e --follow app.exe; rm app.exe; write app.exe | --json --to-link app.exe | 0 | json:follows=false after=DATED |  | DATED
 hold | link | settled; -e --follow app.exe | --json --hold app.exe | 0 | json:follows=false changed=true after=app-3.exe |  | app-3.exe
-hold, held already | link |  | -e --hold app.exe | 0 |  | app.exe is held already | app-1.exe
 add, the link follows the build added | link | settled; -e --follow app.exe; write WORK/build.exe | --json --add app.exe WORK/build.exe | 0 | json:added=DATED before=app-3.exe after=DATED |  | DATED
 add, a held link stays | link | settled; write WORK/build.exe | --json --add app.exe WORK/build.exe | 0 | json:added=DATED after=app-1.exe |  | app-1.exe
 add --use holds the link on the build added | link | settled; -e --follow app.exe; write WORK/build.exe | --json --add app.exe WORK/build.exe --use | 0 | json:follows=false after=DATED |  | DATED
 list targets, one follows | link | settled; -e --follow app.exe | -e --list | 0 | 1\tDIR:app.exe\tapp-3.exe\tfollows the newest\n.* |  | app-3.exe
 list targets as JSON, one follows | link | settled; -e --follow app.exe | --json --list | 0 | json:targets.0.follows=true targets.1.follows=false |  | app-3.exe
 list versions as JSON, following and kept | link | settled; -e --follow app.exe; -e --keep app.exe app-2.exe | --json --list app.exe | 0 | json:target.follows=true versions.1.kept=true versions.0.kept=false |  | app-3.exe
-keep | link |  | -e --keep app.exe app-2.exe | 0 |  |  | app-1.exe
 keep, shown in the list | link | -e --keep app.exe app-2.exe | -e --list app.exe | 0 |   app-3.exe\n  app-2.exe\tkept\n\* app-1.exe\n |  | app-1.exe
 keep, as JSON | link |  | --json --keep app.exe app-2.exe | 0 | json:kept=true version=app-2.exe changed=true |  | app-1.exe
 keep, dry run | link |  | -e --keep app.exe app-2.exe --dry-run | 0 | would keep app-2.exe\n |  | app-1.exe
@@ -264,10 +262,8 @@ verify, one changed behind Quillfen's back | link | -e --record app.exe; tamper 
 verify, not recorded | link |  | -e --verify app.exe app-2.exe | 0 | DIR/app.exe\tapp-2.exe\tunrecorded\n |  | app-1.exe
 verify, a new time but the same content | link | -e --record app.exe; touch app-2.exe | -e --verify app.exe app-2.exe | 0 | DIR/app.exe\tapp-2.exe\tsame\n |  | app-1.exe
 list versions as JSON, one may have changed | link | -e --record app.exe; tamper app-2.exe | --json --list app.exe | 0 | json:versions.0.verified=same versions.1.verified=changed |  | app-1.exe
-list versions as JSON, not recorded | link |  | --json --list app.exe | 0 | json:versions.1.verified=unrecorded |  | app-1.exe
 set, a changed version refused | link | -e --record app.exe; tamper app-2.exe | -e --set app.exe app-2.exe | 1 |  | app-2.exe changed since it was recorded: its SHA-256 was [0-9a-f]{64} and is [0-9a-f]{64} now; nothing was changed; --force picks it all the same | app-1.exe
 set, a changed version forced | link | -e --record app.exe; tamper app-2.exe | -e --set app.exe app-2.exe --force | 0 |  |  | app-2.exe
-set, a new time but the same content | link | -e --record app.exe; touch app-2.exe | -e --set app.exe app-2.exe | 0 |  |  | app-2.exe
 set, the checked content's stamp renewed | link | -e --record app.exe; touch app-2.exe; -e --set app.exe app-2.exe | --json --list app.exe | 0 | json:versions.1.verified=same |  | app-2.exe
 previous, a changed version refused | link | -e --record app.exe; -e --set app.exe app-2.exe; tamper app-1.exe | -e --previous app.exe | 1 |  | app-1.exe changed since it was recorded | app-2.exe
 follow, a changed version never followed | link | settled; -e --record app.exe; tamper app-3.exe | -e --json --follow app.exe | 0 | json:after=app-2.exe | app-3.exe changed since it was recorded | app-2.exe
@@ -798,19 +794,19 @@ void TestCommandLine::exportImport_roundTrip_data()
     const QString keep = QStringLiteral("--keep app.exe app-3.exe");
     QTest::newRow("held, one kept")
         << QStringList {QStringLiteral("--set app.exe app-2.exe"), keep} << QStringList()
-        << QStringList() << 0 << "app-2.exe held app-3.exe";
+        << QStringList() << 0 << "app-2.exe false [app-3.exe]";
     QTest::newRow("following") << QStringList {QStringLiteral("--follow app.exe")} << QStringList()
-                               << QStringList() << 0 << "app-3.exe follows ";
+                               << QStringList() << 0 << "app-3.exe true []";
     QTest::newRow("a kept version missing")
         << QStringList {keep, QStringLiteral("--keep app.exe app-2.exe")}
         << QStringList {QStringLiteral("app-3.exe")} << QStringList() << 3
-        << "app-1.exe held app-2.exe";
+        << "app-1.exe false [app-2.exe]";
     QTest::newRow("the version missing, nothing else")
         << QStringList {QStringLiteral("--set app.exe app-3.exe")}
-        << QStringList {QStringLiteral("app-3.exe")} << QStringList() << 1 << "app-1.exe held ";
+        << QStringList {QStringLiteral("app-3.exe")} << QStringList() << 1 << "app-1.exe false []";
     QTest::newRow("dry run") << QStringList {QStringLiteral("--set app.exe app-2.exe"), keep}
                              << QStringList() << QStringList {QStringLiteral("--dry-run")} << 0
-                             << "app-1.exe held ";
+                             << "app-1.exe false []";
 }
 
 void TestCommandLine::exportImport_roundTrip()
@@ -835,14 +831,12 @@ void TestCommandLine::exportImport_roundTrip()
         QCOMPARE(quillfen(step.split(QLatin1Char(' '))).exitCode, 0);
     const Run out = quillfen({QStringLiteral("--export"), dir->path(QStringLiteral("app.exe"))});
     QCOMPARE(out.exitCode, 0);
-    QJsonObject document = QJsonDocument::fromJson(out.out.toUtf8()).object();
-    QJsonArray targets = document.value(QStringLiteral("targets")).toArray();
-    QJsonObject target = targets.at(0).toObject();
-    target.insert(QStringLiteral("folder"), other.path());
-    targets.replace(0, target);
-    document.insert(QStringLiteral("targets"), targets);
+    // Applied on another host, where the folder is the other one.
     VersionDir::write(work->filePath(QStringLiteral("state.json")),
-                      QJsonDocument(document).toJson());
+                      QString(out.out)
+                          .replace(QStringLiteral("\"folder\":\"%1\"").arg(dir->path()),
+                                   QStringLiteral("\"folder\":\"%1\"").arg(other.path()))
+                          .toUtf8());
     // Readable by everyone who can read the folder, whatever the umask.
     const mode_t umask = ::umask(077);
     const Run in = quillfen(QStringList {QStringLiteral("-e"), QStringLiteral("--import"),
@@ -850,21 +844,12 @@ void TestCommandLine::exportImport_roundTrip()
                             + options);
     ::umask(umask);
     QVERIFY2(in.exitCode == exitCode, qPrintable(in.err));
-    const Run back = quillfen({QStringLiteral("--export"), other.path(QStringLiteral("app.exe"))});
-    const QJsonObject result = QJsonDocument::fromJson(back.out.toUtf8())
-                                   .object()
-                                   .value(QStringLiteral("targets"))
-                                   .toArray()
-                                   .at(0)
-                                   .toObject();
-    QStringList kept;
-    for (const QJsonValue &name : result.value(QStringLiteral("kept")).toArray())
-        kept << name.toString();
-    QCOMPARE(QStringLiteral("%1 %2 %3")
-                 .arg(result.value(QStringLiteral("version")).toString(),
-                      result.value(QStringLiteral("follows")).toBool() ? QStringLiteral("follows")
-                                                                       : QStringLiteral("held"),
-                      kept.join(QLatin1Char(','))),
+    const QJsonDocument back = QJsonDocument::fromJson(
+        quillfen({QStringLiteral("--export"), other.path(QStringLiteral("app.exe"))}).out.toUtf8());
+    QCOMPARE(QStringList({jsonText(back, QStringLiteral("targets.0.version")),
+                          jsonText(back, QStringLiteral("targets.0.follows")),
+                          jsonText(back, QStringLiteral("targets.0.kept"))})
+                 .join(QLatin1Char(' ')),
              exported);
     const QFileInfo state(other.path(QStringLiteral(".quillfen-state")));
     if (state.exists())

@@ -547,65 +547,63 @@ void TestLive::keep_fromTheRowMenu_cleanUpLeavesIt()
 {
     dir->add(QStringLiteral("app-3.exe"), "3");
     makeBody();
-    ExeFile *row = rowNamed(body.data(), QStringLiteral("app-2.exe"));
-    QVERIFY(row && row->findChild<QLabel *>(QStringLiteral("Kept"))->isHidden());
-    // The row's menu, answered with the action of that name.
-    const auto chooseFromMenu = [&](ExeFile *on, const char *action, QString *text) {
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, this, [&] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                QAction *chosen = menu->findChild<QAction *>(QLatin1String(action));
-                *text = chosen->text();
-                menu->setActiveAction(chosen);
-                QTest::keyClick(menu, Qt::Key_Return);
-            }
-        });
-        answer.start(20);
-        emit on->customContextMenuRequested(QPoint(1, 1));
-        settle();
+    const auto kept = [&] {
+        return FolderState::read(dir->path())
+            .isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe"));
     };
+    // The row's menu and the dialogs, answered: Keep (or Don't Keep), Clean
+    // Up keeping none, and Yes.
     QString offered;
-    chooseFromMenu(row, "actionKeep", &offered);
-    QCOMPARE(offered, QStringLiteral("Keep"));
-    QTRY_VERIFY_WITH_TIMEOUT(FolderState::read(dir->path())
-                                 .isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe")),
-                             Heard);
-    waitForQuiet();
-    row = rowNamed(body.data(), QStringLiteral("app-2.exe"));
-    QTRY_VERIFY_WITH_TIMEOUT(!row->findChild<QLabel *>(QStringLiteral("Kept"))->isHidden(), Heard);
-    // Clean Up shows it kept, with the reason, and leaves it.
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QString reason;
     QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
+    answerModals(&answer, [&](QWidget *modal) {
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             box->button(QMessageBox::Yes)->click();
-            answer.stop();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             dialog->findChild<QSpinBox *>(QStringLiteral("KeepNewest"))->setValue(0);
-            const QListWidgetItem *kept
+            const QListWidgetItem *item
                 = dialog->findChild<QListWidget *>(QStringLiteral("Versions"))
                       ->findItems(QStringLiteral("app-2.exe"), Qt::MatchStartsWith)
                       .value(0);
-            if (kept && !(kept->flags() & Qt::ItemIsEnabled))
-                reason = kept->toolTip();
+            if (item && !(item->flags() & Qt::ItemIsEnabled))
+                reason = item->toolTip();
             dialog->accept();
         }
     });
-    answer.start(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QAction *keep = menu->findChild<QAction *>(QStringLiteral("actionKeep"));
+            offered = keep->text();
+            menu->setActiveAction(keep);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    const auto menuOf = [&](const char *name) {
+        emit rowNamed(body.data(), QLatin1String(name))->customContextMenuRequested(QPoint(1, 1));
+        settle();
+    };
+    QVERIFY(rowNamed(body.data(), QStringLiteral("app-2.exe"))
+                ->findChild<QLabel *>(QStringLiteral("Kept"))
+                ->isHidden());
+    menuOf("app-2.exe");
+    QCOMPARE(offered, QStringLiteral("Keep"));
+    QTRY_VERIFY_WITH_TIMEOUT(kept(), Heard);
+    waitForQuiet();
+    QTRY_VERIFY_WITH_TIMEOUT(!rowNamed(body.data(), QStringLiteral("app-2.exe"))
+                                  ->findChild<QLabel *>(QStringLiteral("Kept"))
+                                  ->isHidden(),
+                             Heard);
+    // Clean Up shows it kept, with the reason, and leaves it.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
     body->findChild<QAction *>(QStringLiteral("actionCleanUp"))->trigger();
     settle();
     QVERIFY2(reason.endsWith(QStringLiteral("Kept: kept by you")), qPrintable(reason));
     QTRY_COMPARE_WITH_TIMEOUT(rowNames(body.data()),
                               (QStringList {"app.exe", "app-2.exe", "app-1.exe"}), Heard);
-    // Don't Keep takes the mark away.
-    chooseFromMenu(rowNamed(body.data(), QStringLiteral("app-2.exe")), "actionKeep", &offered);
+    menuOf("app-2.exe");
     QCOMPARE(offered, QStringLiteral("Don't Keep"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FolderState::read(dir->path())
-                                  .isKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe")),
-                             Heard);
+    QTRY_VERIFY_WITH_TIMEOUT(!kept(), Heard);
     qunsetenv("XDG_DATA_HOME");
 }
 
