@@ -870,17 +870,14 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
     QVERIFY(watch.waitForStarted());
     // A 200 MB build copied in slowly, with a pause longer than the settle
     // time half-way, open all the while.
-    const int chunks = 50;
     QProcess writer;
-    writer.start(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("for i in $(seq %1); do head -c 4194304 /dev/zero; "
-                        "if [ $i = 25 ]; then sleep 1.5; else sleep 0.02; fi; done > \"$1\"")
-             .arg(chunks),
-         QStringLiteral("sh"), dir->path(QStringLiteral("app-4.exe"))});
+    writer.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("for i in $(seq 50); do head -c 4194304 /dev/zero; [ $i = 25 ] && "
+                                 "sleep 1.5 || sleep 0.02; done > \"$1\""),
+                  QStringLiteral("sh"), dir->path(QStringLiteral("app-4.exe"))});
     QVERIFY(writer.waitForStarted());
-    const qint64 whole = qint64(chunks) * 4194304;
+    const qint64 whole = qint64(50) * 4194304;
     while (!writer.waitForFinished(5)) {
         if (dir->linkTarget(QStringLiteral("app.exe")) == QLatin1String("app-4.exe"))
             QCOMPARE(QFileInfo(dir->path(QStringLiteral("app-4.exe"))).size(), whole);
@@ -893,13 +890,11 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
     // SIGTERM ends it at once and cleanly; one line per change.
     watch.terminate();
     QVERIFY(watch.waitForFinished(5000));
-    QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(watch.exitCode(), 0);
-    const QList<QByteArray> lines = watch.readAllStandardOutput().trimmed().split('\n');
-    QCOMPARE(lines.size(), 1);
-    const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
-    QCOMPARE(last.value(QStringLiteral("before")).toString(), QStringLiteral("app-3.exe"));
-    QCOMPARE(last.value(QStringLiteral("after")).toString(), QStringLiteral("app-4.exe"));
+    QVERIFY(watch.exitStatus() == QProcess::NormalExit && watch.exitCode() == 0);
+    QCOMPARE(
+        QString::fromUtf8(watch.readAllStandardOutput()),
+        substituted(R"({"after":"app-4.exe","before":"app-3.exe","link":"DIR/app.exe"})", false)
+            + QLatin1Char('\n'));
 }
 
 void TestCommandLine::run_passesEverythingThrough_data()
