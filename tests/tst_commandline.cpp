@@ -271,6 +271,8 @@ follow, a checked newest renews its stamp and still follows | link | -e --record
 add records the version added | link | write WORK/build.exe; -e --add app.exe WORK/build.exe | --json --list app.exe | 0 | json:versions.0.name=DATED versions.0.verified=same |  | app-1.exe
 rename carries the record | link | -e --record app.exe; -e --rename app.exe app-2.exe app-2b.exe | --json --list app.exe | 0 | json:versions.1.name=app-2b.exe versions.1.verified=same |  | app-1.exe
 rename of the version in use carries the record | link | -e --record app.exe; -e --rename app.exe app-1.exe app-1b.exe | --json --list app.exe | 0 | json:versions.2.name=app-1b.exe versions.2.verified=same |  | app-1b.exe
+check, not with another command | link |  | -e --list app.exe --check true | 2 |  | --check goes only with --set | app-1.exe
+check, a timeout that is no number | link |  | -e --set app.exe app-2.exe --check true --check-timeout soon | 2 |  | --check-timeout takes a number of seconds, 1 or more, not soon | app-1.exe
 doctor, all is well | link |  | -e --doctor app.exe | 0 |  | all is well | app-1.exe
 doctor, no trash to be had | link | block trash | -e --doctor app.exe | 1 | app.exe\tno version of app.exe can be moved to the trash: the trash WORK/data/Trash cannot be made or written\t.*\n |  | app-1.exe
 doctor, the link missing | none |  | -e --doctor app.exe | 1 | app.exe\tthe link app.exe is missing\tquillfen --set 'app.exe' 'app-3.exe'\n |  | <none>
@@ -996,13 +998,13 @@ void TestCommandLine::check_aFailedSwitchGoesBack_data()
         << "settled" << QStringList {"--follow", "app.exe", "--check", "false"} << 1
         << "pointed back to app-1.exe"
         << "app-1.exe" << 2;
-    QTest::newRow("not with another command")
-        << "" << QStringList {"--list", "app.exe", "--check", "true"} << 2 << "--check goes only"
-        << "app-1.exe" << 0;
-    QTest::newRow("a timeout that is no number")
-        << "" << set + QStringList {"true", "--check-timeout", "soon"} << 2
-        << "--check-timeout takes a number of seconds"
-        << "app-1.exe" << 0;
+}
+<< 2 << "--check goes only"
+     << "app-1.exe" << 0;
+QTest::newRow("a timeout that is no number")
+    << "" << set + QStringList {"true", "--check-timeout", "soon"} << 2
+    << "--check-timeout takes a number of seconds"
+    << "app-1.exe" << 0;
 }
 
 void TestCommandLine::check_aFailedSwitchGoesBack()
