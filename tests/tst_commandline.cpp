@@ -999,13 +999,6 @@ void TestCommandLine::check_aFailedSwitchGoesBack_data()
         << "pointed back to app-1.exe"
         << "app-1.exe" << 2;
 }
-<< 2 << "--check goes only"
-     << "app-1.exe" << 0;
-QTest::newRow("a timeout that is no number")
-    << "" << set + QStringList {"true", "--check-timeout", "soon"} << 2
-    << "--check-timeout takes a number of seconds"
-    << "app-1.exe" << 0;
-}
 
 void TestCommandLine::check_aFailedSwitchGoesBack()
 {
