@@ -476,27 +476,35 @@ int CommandRunner::listVersions()
     VersionListing listing;
     if (const int status = readTarget(&listing))
         return status;
+    // Only what is printed is made: a folder of many versions lists as
+    // fast as it is read.
     QString lines;
     QStringList names;
     QJsonArray versions;
+    const QString keptMark = QLatin1Char('\t') + tr("kept");
     for (int i = 0; i < listing.entries.size(); ++i) {
         if (!listing.isVersion(i))
             continue;
         const VersionEntry &entry = listing.entries.at(i);
-        names << entry.name;
-        lines += (listing.isCurrent(i) ? QLatin1String("* ") : QLatin1String("  "))
-            + escaped(entry.name) + (listing.isKept(i) ? QLatin1Char('\t') + tr("kept") : QString())
-            + QLatin1Char('\n');
-        versions.append(QJsonObject {
-            {QStringLiteral("name"), entry.name},
-            {QStringLiteral("current"), listing.isCurrent(i)},
-            {QStringLiteral("kept"), listing.isKept(i)},
-            {QStringLiteral("verified"), VerifiedNames[listing.verified(i)]},
-            {QStringLiteral("size"), entry.size},
-            {QStringLiteral("birth"),
-             entry.birthKnown ? QJsonValue(QDateTime::fromMSecsSinceEpoch(entry.birthMsecs, Qt::UTC)
-                                               .toString(Qt::ISODateWithMs))
-                              : QJsonValue(QJsonValue::Null)}});
+        if (line.null) {
+            names << entry.name;
+        } else if (!line.json) {
+            lines += (listing.isCurrent(i) ? QLatin1String("* ") : QLatin1String("  "))
+                + escaped(entry.name) + (listing.isKept(i) ? keptMark : QString())
+                + QLatin1Char('\n');
+        } else {
+            versions.append(QJsonObject {
+                {QStringLiteral("name"), entry.name},
+                {QStringLiteral("current"), listing.isCurrent(i)},
+                {QStringLiteral("kept"), listing.isKept(i)},
+                {QStringLiteral("verified"), VerifiedNames[listing.verified(i)]},
+                {QStringLiteral("size"), entry.size},
+                {QStringLiteral("birth"),
+                 entry.birthKnown
+                     ? QJsonValue(QDateTime::fromMSecsSinceEpoch(entry.birthMsecs, Qt::UTC)
+                                      .toString(Qt::ISODateWithMs))
+                     : QJsonValue(QJsonValue::Null)}});
+        }
     }
     if (line.null) {
         printNullEnded(names);

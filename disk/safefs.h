@@ -57,6 +57,9 @@ public:
     // One or two system calls, where QFileInfo makes several and builds a
     // date for the birth time.
     static EntryStat statEntry(const QString &path);
+    // Each of the names in one folder, as statEntry tells them, in the
+    // names' order; a name that is not there has exists false.
+    static QVector<EntryStat> statEntries(const QString &dirPath, const QStringList &names);
 
     // Anything at all stands at path, a dangling link included.
     static bool exists(const QString &path);

@@ -110,7 +110,8 @@ bool SafeFs::sameFile(const QString &a, const QString &b)
 
 static QByteArray identityFrom(qulonglong device, qulonglong inode)
 {
-    return QByteArray::number(device) + ':' + QByteArray::number(inode);
+    char text[48];
+    return QByteArray(text, std::snprintf(text, sizeof text, "%llu:%llu", device, inode));
 }
 
 QStringList SafeFs::entryNames(const QString &dirPath, QStringList *undecodable)
@@ -162,15 +163,32 @@ QByteArray SafeFs::identityOf(const QString &path, bool follow)
     return path.isEmpty() ? QByteArray() : identityAt(QFile::encodeName(path), follow);
 }
 
-SafeFs::EntryStat SafeFs::statEntry(const QString &path)
-{
-    EntryStat result;
-    const QByteArray name = QFile::encodeName(path);
 #ifdef Q_OS_LINUX
+// The file the link named `name` in the folder dirFd names, without following
+// it further; a relative text is relative to that folder.
+static QByteArray namedIdentityAt(int dirFd, const QByteArray &name)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t size = ::readlinkat(dirFd, name.constData(), text.data(), size_t(text.size()));
+    if (size <= 0 || size >= text.size())
+        return QByteArray();
+    text.truncate(int(size));
+    struct stat st;
+    if (::fstatat(dirFd, text.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return QByteArray();
+    return identityFrom(st.st_dev, st.st_ino);
+}
+
+// One entry, named relative to the open folder dirFd (or a path from
+// AT_FDCWD): one statx, two more calls for a link. The texts are formatted
+// at once, as they were always written, so that records stay comparable.
+static SafeFs::EntryStat statAt(int dirFd, const QByteArray &name)
+{
+    SafeFs::EntryStat result;
     struct statx sx;
     const unsigned wanted = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_NLINK
         | STATX_MTIME | STATX_CTIME;
-    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0)
+    if (::statx(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0)
         return result;
     result.exists = true;
     result.identity = identityFrom(makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino);
@@ -178,29 +196,61 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.links = qint64(sx.stx_nlink);
     result.isLink = S_ISLNK(sx.stx_mode);
     if (result.isLink)
-        result.namedIdentity = identityAt(namedByLink(name), false);
+        result.namedIdentity = dirFd == AT_FDCWD ? identityAt(namedByLink(name), false)
+                                                 : namedIdentityAt(dirFd, name);
     // A link is a file, and is born, as what it points to.
-    if (result.isLink && ::statx(AT_FDCWD, name.constData(), 0, wanted, &sx) != 0) {
+    if (result.isLink && ::statx(dirFd, name.constData(), 0, wanted, &sx) != 0) {
         result.reachedIdentity.clear();
         return result;
     }
+    const dev_t device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     if (result.isLink)
-        result.reachedIdentity
-            = identityFrom(makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino);
+        result.reachedIdentity = identityFrom(device, sx.stx_ino);
     result.isFile = S_ISREG(sx.stx_mode);
     result.size = qint64(sx.stx_size);
     result.modifiedMsecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
-    result.stamp = QByteArray::number(qint64(sx.stx_size)) + '/'
-        + QByteArray::number(qint64(sx.stx_mtime.tv_sec)) + '.'
-        + QByteArray::number(sx.stx_mtime.tv_nsec) + '/'
-        + QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.'
-        + QByteArray::number(sx.stx_ctime.tv_nsec) + '/'
-        + identityFrom(makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino);
+    char stamp[160];
+    const int length = std::snprintf(
+        stamp, sizeof stamp, "%lld/%lld.%u/%lld.%u/%llu:%llu", qlonglong(sx.stx_size),
+        qlonglong(sx.stx_mtime.tv_sec), unsigned(sx.stx_mtime.tv_nsec),
+        qlonglong(sx.stx_ctime.tv_sec), unsigned(sx.stx_ctime.tv_nsec), qulonglong(device),
+        qulonglong(sx.stx_ino));
+    result.stamp = QByteArray(stamp, length);
     if (sx.stx_mask & STATX_BTIME) {
         result.birthKnown = true;
         result.birthMsecs = qint64(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
     }
+    return result;
+}
+#endif
+
+QVector<SafeFs::EntryStat> SafeFs::statEntries(const QString &dirPath, const QStringList &names)
+{
+    QVector<EntryStat> stats;
+    stats.reserve(names.size());
+#ifdef Q_OS_LINUX
+    // Names looked up in the open folder: the path to it is walked once.
+    const int dirFd
+        = ::open(QFile::encodeName(dirPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const QString &name : names)
+        stats.append(dirFd < 0 ? EntryStat() : statAt(dirFd, QFile::encodeName(name)));
+    if (dirFd >= 0)
+        ::close(dirFd);
 #else
+    const QString folder = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
+    for (const QString &name : names)
+        stats.append(statEntry(folder + name));
+#endif
+    return stats;
+}
+
+SafeFs::EntryStat SafeFs::statEntry(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    return statAt(AT_FDCWD, QFile::encodeName(path));
+#else
+    EntryStat result;
+    const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (::lstat(name.constData(), &st) != 0)
         return result;
@@ -221,8 +271,8 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.stamp = QByteArray::number(qint64(st.st_size)) + '/'
         + QByteArray::number(qint64(st.st_mtime)) + '/' + QByteArray::number(qint64(st.st_ctime))
         + '/' + identityFrom(st.st_dev, st.st_ino);
-#endif
     return result;
+#endif
 }
 
 bool SafeFs::linkTargetIsExact(const QString &linkPath)

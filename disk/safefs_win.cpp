@@ -145,6 +145,16 @@ QStringList SafeFs::entryNames(const QString &dirPath, QStringList *)
     return names;
 }
 
+QVector<SafeFs::EntryStat> SafeFs::statEntries(const QString &dirPath, const QStringList &names)
+{
+    QVector<EntryStat> stats;
+    stats.reserve(names.size());
+    const QString folder = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
+    for (const QString &name : names)
+        stats.append(statEntry(folder + name));
+    return stats;
+}
+
 SafeFs::EntryStat SafeFs::statEntry(const QString &path)
 {
     EntryStat result;

@@ -7,12 +7,32 @@
 
 VersionEntry VersionEntry::read(const QDir &dir, const QString &name)
 {
+    const QString dirPath = dir.absolutePath();
+    return fromStat(dirPath, name, SafeFs::statEntry(pathIn(dirPath, name)));
+}
+
+QVector<VersionEntry> VersionEntry::readAll(const QDir &dir, const QStringList &names)
+{
+    const QString dirPath = dir.absolutePath();
+    const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(dirPath, names);
+    QVector<VersionEntry> entries;
+    entries.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        entries.append(fromStat(dirPath, names.at(i), stats.at(i)));
+    return entries;
+}
+
+QString VersionEntry::pathIn(const QString &dirPath, const QString &name)
+{
+    return dirPath.endsWith(QLatin1Char('/')) ? dirPath + name : dirPath + QLatin1Char('/') + name;
+}
+
+VersionEntry VersionEntry::fromStat(const QString &dirPath, const QString &name,
+                                    const SafeFs::EntryStat &stat)
+{
     VersionEntry entry;
     entry.name = name;
-    const QString dirPath = dir.absolutePath();
-    entry.path
-        = dirPath.endsWith(QLatin1Char('/')) ? dirPath + name : dirPath + QLatin1Char('/') + name;
-    const SafeFs::EntryStat stat = SafeFs::statEntry(entry.path);
+    entry.path = pathIn(dirPath, name);
     entry.isFile = stat.isFile;
     entry.isLink = stat.isLink;
     entry.identity = stat.identity;

@@ -1,6 +1,8 @@
 #ifndef VERSIONENTRY_H
 #define VERSIONENTRY_H
 
+#include "safefs.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QString>
@@ -11,6 +13,11 @@ class VersionEntry
 {
 public:
     static VersionEntry read(const QDir &dir, const QString &name);
+    // The entries of those names in one folder, read in one pass.
+    static QVector<VersionEntry> readAll(const QDir &dir, const QStringList &names);
+    static VersionEntry fromStat(const QString &dirPath, const QString &name,
+                                 const SafeFs::EntryStat &stat);
+    static QString pathIn(const QString &dirPath, const QString &name);
     // A size for people, in their language: "512 bytes", "1.50 GiB".
     static QString sizeText(qint64 bytes);
 

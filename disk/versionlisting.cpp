@@ -36,9 +36,8 @@ VersionListing VersionListing::read(const QFileInfo &targetFile)
     const QString linkName = listing.linkName();
     if (linkName.startsWith(QLatin1Char('.')))
         names.append(linkName);
-    for (const QString &name : names) {
-        VersionEntry entry = VersionEntry::read(listing.dir, name);
-        // Subdirectories and links that lead nowhere are no versions.
+    // Subdirectories and links that lead nowhere are no versions.
+    for (const VersionEntry &entry : VersionEntry::readAll(listing.dir, names)) {
         if (entry.isFile)
             listing.entries.append(entry);
     }
@@ -57,9 +56,11 @@ QVector<int> VersionListing::arrange()
         known[i] = entries.at(i).birthKnown;
     }
     QVector<int> order = newestFirstOrder(times, known);
-    const QVector<VersionEntry> unsorted = entries;
+    QVector<VersionEntry> unsorted;
+    unsorted.swap(entries);
+    entries.reserve(count);
     for (int i = 0; i < count; ++i)
-        entries[i] = unsorted.at(order.at(i));
+        entries.append(std::move(unsorted[order.at(i)]));
     // The entry of exactly the link's name: a file the program writes beside
     // itself (app.log beside app.exe) never takes its place.
     targetIndex = indexOf(linkName());

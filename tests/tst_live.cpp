@@ -190,7 +190,7 @@ void TestLive::burst_makesFewListings()
         QFile file(dir->path(QStringLiteral("app-%1.exe").arg(i)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(rows(body.data()).size(), 103, Heard);
+    QTRY_COMPARE_WITH_TIMEOUT(body->listedCount(), 103, Heard);
     waitForQuiet();
     QCOMPARE(listings.count(), 1);
 }

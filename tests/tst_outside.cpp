@@ -213,10 +213,11 @@ void TestOutside::longListing_leavesNoWaitCursor()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     makeBody();
-    QCOMPARE(rowNames().size(), 404);
+    QCOMPARE(body->listedCount(), 404);
+    QVERIFY(rowNames().size() < 404); // rows only for what is in view
     QVERIFY(!QApplication::overrideCursor());
     relist();
-    QCOMPARE(rowNames().size(), 404);
+    QCOMPARE(body->listedCount(), 404);
     QVERIFY(!QApplication::overrideCursor());
 }
 

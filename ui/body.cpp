@@ -155,6 +155,12 @@ Body::Body(QWidget *parent)
         folderWait->show();
         statusbar->showMessage(message);
     });
+    // Rows follow the view: made as versions come into it, reused as they
+    // leave.
+    connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeRows(); });
+    scrollArea->viewport()->installEventFilter(this);
+    exeFiles.onBringIntoView = [this](int index) { return bringIntoView(index); };
     initTargets();
     connect(&exeFiles, &ExeFiles::newLink, this, &Body::listAgainSoon);
     // A configuration line with an unknown key is told first; else what the
@@ -355,20 +361,22 @@ void Body::updatePrevious()
     ActionResult refusal;
     actionPrevious->setEnabled(
         !linkPath.isEmpty()
-        && VersionActions::backIndex(QFileInfo(linkPath), currentListing(), &refusal) >= 0);
+        && VersionActions::backIndex(QFileInfo(linkPath), exeFiles.listing, &refusal) >= 0);
 }
 
 void Body::focusCurrentVersion()
 {
-    const int n = exeFiles.items.size();
-    for (int i = 0; i < n; ++i) {
-        ExeFile *row = exeFiles.items.at(i);
-        if (row->Select->isChecked()) {
-            row->Select->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    const int current = exeFiles.listing.currentIndex();
+    ExeFile *row = exeFiles.rowAt(current);
+    if (current >= 0 && !row) {
+        // Focused where it is, out of view as it would be in a whole list.
+        placeRows(current);
+        row = exeFiles.rowAt(current);
     }
-    Targets->setFocus(Qt::OtherFocusReason);
+    if (row)
+        row->Select->setFocus(Qt::OtherFocusReason);
+    else
+        Targets->setFocus(Qt::OtherFocusReason);
 }
 
 void Body::clearTargetList()
@@ -378,41 +386,184 @@ void Body::clearTargetList()
     // each row.
     for (int i = TargetList->count() - 1; i >= 0; --i)
         delete TargetList->takeAt(i);
-    laidOut.clear();
+    placedFirst = 0;
+    placedLast = -1;
     exeFiles.clear();
 }
 
-void Body::layOut(const QVector<ExeFile *> &retired)
+int Body::rowTop(int index) const
 {
-    // The layout's items are kept for the rows that stay: they remember
-    // their rows' sizes, which would otherwise be asked of every row again.
-    QHash<QWidget *, QLayoutItem *> kept;
-    kept.reserve(TargetList->count());
-    for (int i = TargetList->count() - 1; i >= 0; --i) {
-        QLayoutItem *item = TargetList->takeAt(i);
-        kept.insert(item->widget(), item);
+    if (ExeFile *row = exeFiles.rowAt(index)) {
+        if (index >= placedFirst && index <= placedLast)
+            return row->y();
     }
-    for (ExeFile *row : retired)
-        delete kept.take(row);
-    // Out of the layout, a row is destroyed without a search through it.
-    qDeleteAll(retired);
-    const int n = exeFiles.items.size();
-    for (int i = 0; i < n; ++i) {
-        ExeFile *row = exeFiles.items.at(i);
-        if (QLayoutItem *item = kept.take(row)) {
-            TargetList->addItem(item, i, 0, 1, 1);
+    return TargetList->geometry().top() + rowOffset(index);
+}
+
+int Body::rowOffset(int index) const
+{
+    const int spacing = qMax(0, TargetList->verticalSpacing());
+    const int version = qMax(1, versionRowHeight) + spacing;
+    if (exeFiles.targetIndex == 0 && index > 0)
+        return qMax(1, targetRowHeight) + spacing + (index - 1) * version;
+    return index * version;
+}
+
+int Body::rowIndexAt(int y) const
+{
+    const int count = exeFiles.listing.entries.size();
+    const int spacing = qMax(0, TargetList->verticalSpacing());
+    const int version = qMax(1, versionRowHeight) + spacing;
+    int offset = y - TargetList->geometry().top();
+    int index = 0;
+    if (exeFiles.targetIndex == 0) {
+        const int target = qMax(1, targetRowHeight) + spacing;
+        if (offset < target)
+            return 0;
+        offset -= target;
+        index = 1;
+    }
+    return qBound(0, index + qMax(0, offset) / version, qMax(0, count - 1));
+}
+
+bool Body::measureRows()
+{
+    bool changed = false;
+    for (ExeFile *row : qAsConst(exeFiles.items)) {
+        if (row->index < placedFirst || row->index > placedLast || row->height() <= 0)
             continue;
+        int &known = row->isTarget ? targetRowHeight : versionRowHeight;
+        if (known != row->height()) {
+            known = row->height();
+            changed = true;
         }
-        TargetList->addWidget(row, i, 0, 1, 1);
+    }
+    return changed;
+}
+
+void Body::placeRows(int extra, int viewTop)
+{
+    if (placing)
+        return;
+    placing = true;
+    const int count = exeFiles.listing.entries.size();
+    QScrollBar *scroll = scrollArea->verticalScrollBar();
+    if (versionRowHeight < 0 && !exeFiles.items.isEmpty())
+        versionRowHeight = exeFiles.items.constLast()->sizeHint().height();
+    int first = 0;
+    int last = count - 1;
+    if (count > WholeListRows) {
+        const int top = viewTop >= 0 ? viewTop : scroll->value();
+        const int seenFirst = rowIndexAt(top);
+        const int seenLast = rowIndexAt(top + scrollArea->viewport()->height());
+        // Rows are moved once the view comes near their edge, not at every
+        // step.
+        const int reserve = RowsBeyondView / 2;
+        const bool covered = placedLast >= placedFirst
+            && (seenFirst - placedFirst >= reserve || placedFirst == 0)
+            && (placedLast - seenLast >= reserve || placedLast == count - 1) && placedLast < count
+            && seenFirst >= placedFirst && seenLast <= placedLast;
+        first = covered ? placedFirst : qMax(0, seenFirst - RowsBeyondView);
+        last = covered ? placedLast : qMin(count - 1, seenLast + RowsBeyondView);
+    }
+    // The row with the keyboard focus stays, wherever the view goes.
+    if (extra < 0) {
+        QWidget *focused = QApplication::focusWidget();
+        for (QWidget *up = focused; up && up != TargetListFrame; up = up->parentWidget()) {
+            if (auto *row = qobject_cast<ExeFile *>(up)) {
+                extra = row->index;
+                break;
+            }
+        }
+    }
+    const QVector<ExeFile *> before = exeFiles.items;
+    const QVector<ExeFile *> retired = exeFiles.showRange(first, last, extra);
+    const bool samePlaces = first == placedFirst && last == placedLast
+        && before == exeFiles.items && retired.isEmpty();
+    placedFirst = first;
+    placedLast = last;
+    if (!samePlaces) {
+        for (int i = TargetList->count() - 1; i >= 0; --i)
+            delete TargetList->takeAt(i);
+        int at = 0;
+        for (ExeFile *row : qAsConst(exeFiles.items)) {
+            if (row->index < first || row->index > last) {
+                if (row->parentWidget() != TargetListFrame)
+                    row->setParent(TargetListFrame);
+                continue;
+            }
+            TargetList->addWidget(row, at++, 0, 1, 1);
+        }
+    }
+    // Out of the layout and the group, a row goes once no event of its own
+    // is being handled.
+    for (ExeFile *row : retired) {
+        row->hide();
+        row->deleteLater();
+    }
+    const auto placeSpace = [&] {
+        const int spacing = qMax(0, TargetList->verticalSpacing());
+        const int version = qMax(1, versionRowHeight) + spacing;
+        const int above = count > 0 ? rowOffset(first) : 0;
+        const int below = last >= 0 ? (count - 1 - last) * version : 0;
+        const QMargins margins(0, first > 0 ? above : 0, 0, below);
+        if (TargetList->contentsMargins() != margins)
+            TargetList->setContentsMargins(margins);
+    };
+    if (count > WholeListRows || TargetList->contentsMargins() != QMargins()) {
+        placeSpace();
+        gridLayout_5->activate();
+        if (measureRows()) {
+            placeSpace();
+            gridLayout_5->activate();
+        }
+    } else if (!samePlaces) {
+        gridLayout_5->activate();
+        measureRows();
+    }
+    const bool listShown = TargetListFrame->isVisible();
+    for (ExeFile *row : qAsConst(exeFiles.items)) {
+        if (row->index < first || row->index > last) {
+            // Kept for its focus, where it would stand in a whole list.
+            const QRect rows = TargetList->contentsRect();
+            row->setGeometry(rows.left(), rowTop(row->index), rows.width(),
+                             qMax(1, versionRowHeight));
+        }
         // A new row in a list on the screen shows at once, not once the
         // event loop gets to it.
-        if (TargetListFrame->isVisible())
+        if (listShown && row->isHidden())
             row->show();
     }
-    // Rows the set no longer holds (none, unless it was cleared elsewhere).
-    for (QLayoutItem *item : qAsConst(kept))
-        delete item;
-    laidOut = exeFiles.items;
+    placing = false;
+}
+
+ExeFile *Body::bringIntoView(int index)
+{
+    if (index < 0 || index >= exeFiles.listing.entries.size())
+        return nullptr;
+    QScrollBar *scroll = scrollArea->verticalScrollBar();
+    const int top = rowTop(index);
+    const int height = qMax(1, index == exeFiles.targetIndex ? targetRowHeight : versionRowHeight);
+    const int view = scrollArea->viewport()->height();
+    if (top < scroll->value())
+        scroll->setValue(top);
+    else if (top + height > scroll->value() + view)
+        scroll->setValue(top + height - view);
+    if (!exeFiles.rowAt(index))
+        placeRows(index);
+    return exeFiles.rowAt(index);
+}
+
+ExeFile *Body::showVersion(const QString &name)
+{
+    return bringIntoView(exeFiles.indexOfName(name));
+}
+
+bool Body::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scrollArea->viewport() && event->type() == QEvent::Resize)
+        placeRows();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Body::selectTarget(int idx)
@@ -429,7 +580,7 @@ void Body::selectTarget(int idx)
     const QDir dir = info.dir();
     BaseDir->setText(dir.absolutePath());
     watch(dir.absolutePath());
-    const VersionListing listing = VersionListing::read(info);
+    VersionListing listing = VersionListing::read(info);
     // The state as every other Quillfen sees it, also where another one
     // changed it.
     Follow->setChecked(listing.follows());
@@ -442,17 +593,14 @@ void Body::selectTarget(int idx)
     const bool focusInList = !focused || focused == this || TargetListFrame->isAncestorOf(focused);
     QScrollBar *scroll = scrollArea->verticalScrollBar();
     QString anchorName;
+    int anchorIndex = -1;
     int anchorOffset = 0;
-    if (!anotherTarget && scroll->value() > 0) {
-        QWidget *atTop = TargetListFrame->childAt(TargetListFrame->width() / 2, scroll->value());
-        while (atTop && !qobject_cast<ExeFile *>(atTop))
-            atTop = atTop->parentWidget();
-        if (auto *row = qobject_cast<ExeFile *>(atTop)) {
-            anchorName = row->entry.name;
-            anchorOffset = row->y() - scroll->value();
-        }
+    if (!anotherTarget && scroll->value() > 0 && !exeFiles.listing.entries.isEmpty()) {
+        anchorIndex = rowIndexAt(scroll->value());
+        anchorName = exeFiles.listing.entries.at(anchorIndex).name;
+        anchorOffset = rowTop(anchorIndex) - scroll->value();
     }
-    const int rowsBefore = exeFiles.items.size();
+    const int rowsBefore = exeFiles.listing.entries.size();
 
     const bool longListing = anotherTarget && listing.entries.size() > LongListing;
     if (longListing)
@@ -464,42 +612,28 @@ void Body::selectTarget(int idx)
         TargetListFrame->hide();
         clearTargetList();
     }
-    const QVector<ExeFile *> retired = exeFiles.reconcile(listing);
-    int replaced = 0; // rows that take another's place, where none moves
-    const bool sameCount = laidOut.size() == exeFiles.items.size();
-    for (int i = 0; sameCount && i < laidOut.size(); ++i)
-        replaced += laidOut.at(i) != exeFiles.items.at(i);
-    if (sameCount && replaced == 0 && retired.isEmpty()) {
-        // Nothing to place.
-    } else if (sameCount && replaced <= retired.size()) {
-        layOut(retired);
-    } else {
-        // Rows that move are placed with updates off, or each one would
-        // have its old and new place redrawn as it moves. Turning updates
-        // back on visits every widget of the list, so it is not done where
-        // no row moves.
-        TargetListFrame->setUpdatesEnabled(false);
-        layOut(retired);
-        gridLayout_5->activate();
-        TargetListFrame->setUpdatesEnabled(true);
-    }
-    linkPath = exeFiles.targetIndex >= 0
-        ? exeFiles.items.at(exeFiles.targetIndex)->fileInfo.absoluteFilePath()
-        : QFileInfo(listing.linkPath()).absoluteFilePath();
+    exeFiles.setListing(std::move(listing));
+    const VersionListing &shown = exeFiles.listing;
+    int viewTop = anotherTarget ? 0 : scroll->value();
+    const int anchorNow = anchorName.isEmpty() ? -1 : exeFiles.indexOfName(anchorName, anchorIndex);
+    if (anchorNow >= 0)
+        viewTop = qMax(0, rowTop(anchorNow) - anchorOffset);
+    placeRows(-1, viewTop);
+    linkPath = QFileInfo(shown.linkPath()).absoluteFilePath();
     updatePrevious();
-    if (!listing.directoryReadable())
+    if (!shown.directoryReadable())
         stateMessage
             = tr("The directory %1 does not exist or cannot be read.").arg(dir.absolutePath());
-    else if (exeFiles.items.isEmpty())
+    else if (shown.entries.isEmpty())
         stateMessage
             = tr("No versions of %1 found in %2.").arg(info.fileName(), dir.absolutePath());
-    else if (!listing.state.problem().isEmpty())
+    else if (!shown.state.problem().isEmpty())
         stateMessage
-            = tr("%1; read as no following and no kept versions").arg(listing.state.problem());
-    else if (listing.undecodable > 0)
+            = tr("%1; read as no following and no kept versions").arg(shown.state.problem());
+    else if (shown.undecodable > 0)
         stateMessage = tr("%1 entries left out: their names are not valid UTF-8, so they can be "
                           "neither shown nor changed exactly")
-                           .arg(listing.undecodable);
+                           .arg(shown.undecodable);
     else
         stateMessage.clear();
     showStatus();
@@ -510,17 +644,13 @@ void Body::selectTarget(int idx)
     const bool focusLost = !focused || focused == this;
     if (focusInList && (anotherTarget || focusLost))
         focusCurrentVersion();
-    if (!anchorName.isEmpty()) {
+    if (anchorNow >= 0 || (viewTop > 0 && scroll->value() != viewTop)) {
+        // The list has its new height once its layout has been handed out.
         gridLayout_5->activate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        for (ExeFile *row : qAsConst(exeFiles.items)) {
-            if (row->entry.name == anchorName) {
-                scroll->setValue(row->y() - anchorOffset);
-                break;
-            }
-        }
+        scroll->setValue(anchorNow >= 0 ? rowTop(anchorNow) - anchorOffset : viewTop);
     }
-    if (anotherTarget || rowsBefore != exeFiles.items.size())
+    if (anotherTarget || rowsBefore != shown.entries.size())
         fitToRows();
     if (longListing)
         QApplication::restoreOverrideCursor();

@@ -36,12 +36,24 @@ public:
     // copied, with Cancel. An add while a copy runs is refused.
     void addVersions(const QStringList &files);
 
+    // The row of the version of that name, scrolled into view; nullptr
+    // where the listing has none.
+    ExeFile *showVersion(const QString &name);
+    // The entries the list shows, whether their rows exist or not.
+    int listedCount() const { return exeFiles.listing.entries.size(); }
+
+    // Lists of up to this many versions have all their rows; a longer one
+    // has rows for the versions in view and this many on each side.
+    static const int WholeListRows = 64;
+    static const int RowsBeyondView = 8;
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void changedBase();
@@ -67,8 +79,20 @@ private:
     // Watches the directory and its parent, so that the directory's removal
     // and re-creation are seen too.
     void watch(const QString &directory);
-    // Places the set's rows in the list, destroying those it gave up.
-    void layOut(const QVector<ExeFile *> &retired);
+    // Makes rows for the versions in view (and a few on each side; every
+    // row for a short list) and for extra, places them in the list, and
+    // gives the list the height of every version. viewTop: where the view
+    // will be, or -1 for where it is.
+    void placeRows(int extra = -1, int viewTop = -1);
+    // The top of the entry's row in the list, and the entry at y.
+    int rowTop(int index) const;
+    // The same from the top of the first row, as the heights tell it.
+    int rowOffset(int index) const;
+    int rowIndexAt(int y) const;
+    // Learns the rows' heights from those laid out.
+    bool measureRows();
+    // The row of the entry, made and scrolled into view.
+    ExeFile *bringIntoView(int index);
     // The status bar shows the last action's problem, else what the listing
     // found wrong.
     void showStatus();
@@ -97,7 +121,14 @@ private:
     QString linkPath; // of the target listed
     QString listedDirectory;
     int listedIndex = -1;
-    QVector<ExeFile *> laidOut; // the rows in the list, top to bottom
+    // The entries whose rows are in the list's grid, top to bottom.
+    int placedFirst = 0;
+    int placedLast = -1;
+    bool placing = false;
+    // The rows' heights as laid out: the target's, each version's (-1 until
+    // known), and the space between rows.
+    int targetRowHeight = -1;
+    int versionRowHeight = -1;
     QFileSystemWatcher *watcher = nullptr;
     BuildWatch *buildWatch = nullptr; // moves a following link to new builds
     QTimer *quiet = nullptr; // "relist"

@@ -22,9 +22,6 @@ ExeFile::ExeFile(const VersionEntry &entry, QWidget *parent)
     , isTarget(false)
     , isFile(entry.isFile)
     , isLink(entry.isLink)
-    , fileInfo(entry.path)
-    , entry(entry)
-    , targetFile(entry.path)
 {
     setupUi(this);
     connect(ChangeLinkB, SIGNAL(clicked()), this, SLOT(changeToLink()));
@@ -71,13 +68,26 @@ ExeFile::ExeFile(const VersionEntry &entry, QWidget *parent)
     ChangeLinkB->hide();
     Kept->hide();
     Changed->hide();
+    setEntry(entry);
+    binding = 0;
+}
 
-    showPath(Name, entry.name, entry.path);
-    if (isLink) {
-        linkInfo = QFileInfo(entry.linkTarget);
-        Link->show();
-        showPath(Link, entry.linkTarget, entry.linkTarget);
-    }
+void ExeFile::setEntry(const VersionEntry &shown)
+{
+    ++binding;
+    entry = shown;
+    isTarget = false;
+    isFile = shown.isFile;
+    isLink = shown.isLink;
+    fileInfo = QFileInfo(shown.path);
+    targetFile = fileInfo;
+    linkInfo = isLink ? QFileInfo(shown.linkTarget) : QFileInfo();
+    showPath(Name, shown.name, shown.path);
+    Name->setModified(false);
+    if (Link->isHidden() == isLink)
+        Link->setHidden(!isLink);
+    if (isLink)
+        showPath(Link, shown.linkTarget, shown.linkTarget);
 }
 
 void ExeFile::showMenu(QWidget *on, const QPoint &at)
@@ -96,8 +106,10 @@ void ExeFile::showMenu(QWidget *on, const QPoint &at)
     keep->setObjectName(QStringLiteral("actionKeep"));
     keep->setEnabled(!isTarget && Select->isEnabled());
     const QPointer<ExeFile> alive(this);
+    const int bound = binding;
     QAction *chosen = menu->exec(on->mapToGlobal(at));
-    if (!alive)
+    // Scrolled or listed meanwhile, the row may show another version now.
+    if (!alive || alive->binding != bound)
         return;
     if (chosen == trash)
         emit trashRequested();
@@ -140,20 +152,6 @@ bool ExeFile::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QFrame::eventFilter(watched, event);
-}
-
-void ExeFile::takeOverFrom(const ExeFile *old)
-{
-    if (old->Name->isModified() && !Name->isReadOnly()) {
-        Name->setText(old->Name->text());
-        Name->setCursorPosition(old->Name->cursorPosition());
-        Name->setModified(true);
-    }
-    const QWidget *focused = QApplication::focusWidget();
-    if (focused && old->isAncestorOf(focused)) {
-        if (QWidget *same = findChild<QWidget *>(focused->objectName()))
-            same->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void ExeFile::showPath(QLineEdit *field, const QString &text, const QString &fullPath)
@@ -205,7 +203,7 @@ void ExeFile::runOnLink(const std::function<ActionResult()> &action, bool isLink
 {
     const QPointer<ExeFile> alive(this);
     FolderWait::instance()->run(fileInfo.absolutePath(), action,
-                                [alive, isLinkNow](const ActionResult &result) {
+                                [alive, isLinkNow, bound = binding](const ActionResult &result) {
                                     if (!alive)
                                         return;
                                     alive->report(result.message, result.warning);
@@ -213,7 +211,7 @@ void ExeFile::runOnLink(const std::function<ActionResult()> &action, bool isLink
                                         emit alive->succeeded();
                                     if (!alive)
                                         return;
-                                    if (isLinkNow)
+                                    if (isLinkNow && alive->binding == bound)
                                         alive->ChangeLinkB->hide();
                                     emit alive->newLink();
                                 });
@@ -250,15 +248,25 @@ void ExeFile::renameTo(const QString &typed, bool mayLeave)
         [target, from, typed, mayLeave] {
             return VersionActions(target).rename(from, typed, mayLeave);
         },
-        [alive, typed](const ActionResult &result) {
-            if (alive)
-                alive->renamed(typed, result);
+        [alive, typed, bound = binding](const ActionResult &result) {
+            if (!alive)
+                return;
+            // Scrolled away, the row shows another version now: what came
+            // of the rename is told, and the listing shows the rest.
+            if (alive->binding != bound) {
+                alive->report(result.ok ? QString() : result.message, result.warning);
+                if (alive)
+                    emit alive->newLink();
+                return;
+            }
+            alive->renamed(typed, result);
         });
 }
 
 void ExeFile::renamed(const QString &typed, const ActionResult &result)
 {
     const QPointer<ExeFile> alive(this);
+    const int bound = binding;
     if (result.refusal == ActionResult::LeavesList) {
         QMessageBox ask(QMessageBox::Question, tr("Rename"),
                         tr("%1. Rename it all the same?").arg(result.message),
@@ -266,7 +274,7 @@ void ExeFile::renamed(const QString &typed, const ActionResult &result)
         ask.setObjectName(QStringLiteral("ConfirmLeave"));
         ask.setDefaultButton(QMessageBox::Cancel);
         const bool yes = ask.exec() == QMessageBox::Yes;
-        if (!alive)
+        if (!alive || alive->binding != bound)
             return;
         if (!yes) {
             showPath(Name, fileInfo.fileName(), fileInfo.absoluteFilePath());

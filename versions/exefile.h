@@ -56,9 +56,14 @@ public:
     // own: not empty, not "." or "..", no separator and no NUL.
     static bool isPlainName(const QString &name);
 
-    // Takes over what the user was doing in the row this one replaces: a
-    // name typed but not applied, its cursor, and the keyboard focus.
-    void takeOverFrom(const ExeFile *old);
+    // Shows another entry in this row, as a row made for it would; the
+    // set marks it afterwards.
+    void setEntry(const VersionEntry &shown);
+    // The entry's place in the set's listing.
+    int index = -1;
+    // Counts the entries the row has shown, so that what an action started
+    // for one is not applied to another.
+    int binding = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
+
+#include <algorithm>
 
 ExeFiles::ExeFiles(QObject *parent)
     : QObject(parent)
@@ -30,6 +33,8 @@ void ExeFiles::clear()
     // row is deleted at once, while it is out of the layout, and its
     // deletion does not search the next listing's rows. The group finds a
     // button fastest when the last one added leaves first.
+    items += spare;
+    spare.clear();
     for (int i = items.size() - 1; i >= 0; --i) {
         ExeFile *row = items.at(i);
         if (row)
@@ -38,6 +43,7 @@ void ExeFiles::clear()
     for (ExeFile *row : qAsConst(items))
         delete row;
     nextButtonId = -2;
+    drafts.clear();
     if (!items.isEmpty())
         items.resize(0);
 }
@@ -105,104 +111,209 @@ void ExeFiles::wire(ExeFile *row)
 
 void ExeFiles::findLink(QString base, QString suffix, QDir dir)
 {
-    VersionListing listing = listingOf(items, base, suffix, dir);
-    const QVector<int> order = listing.arrange();
+    VersionListing found = listingOf(items, base, suffix, dir);
+    const QVector<int> order = found.arrange();
     const QVector<ExeFile *> unsorted = items;
     for (int i = 0; i < order.size(); ++i)
         items[i] = unsorted.at(order.at(i));
-    targetFile = QFileInfo(dir.absoluteFilePath(listing.linkName()));
-    if (!items.isEmpty() && linkIfMissing(&listing)) {
-        auto *row = new ExeFile(listing.entries.at(0), nullptr);
+    targetFile = QFileInfo(dir.absoluteFilePath(found.linkName()));
+    if (!items.isEmpty() && linkIfMissing(&found)) {
+        auto *row = new ExeFile(found.entries.at(0), nullptr);
         wire(row);
         items.insert(0, row);
     }
-    mark(listing);
+    listing = found;
+    targetIndex = items.isEmpty() ? -1 : listing.targetIndex;
+    for (int i = 0; i < items.size(); ++i)
+        items.at(i)->index = i;
+    mark();
 }
 
-QVector<ExeFile *> ExeFiles::reconcile(VersionListing listing)
+int ExeFiles::indexOfName(const QString &name, int hint) const
 {
-    targetFile = QFileInfo(listing.dir.absoluteFilePath(listing.linkName()));
-    linkIfMissing(&listing);
-    QHash<QString, ExeFile *> byName;
-    byName.reserve(items.size());
-    for (ExeFile *row : qAsConst(items)) {
-        if (row)
-            byName.insert(row->entry.name, row);
+    const QVector<VersionEntry> &entries = listing.entries;
+    for (int distance = 0; hint >= 0 && distance < 8; ++distance) {
+        for (int at : {hint - distance, hint + distance}) {
+            if (at >= 0 && at < entries.size() && entries.at(at).name == name)
+                return at;
+        }
     }
-    QVector<ExeFile *> retired;
-    QVector<ExeFile *> next;
-    next.reserve(listing.entries.size());
-    int built = 0;
-    for (const VersionEntry &entry : qAsConst(listing.entries)) {
-        ExeFile *old = byName.take(entry.name);
-        if (old && old->entry.sameAs(entry)) {
-            next.append(old);
+    return listing.indexOf(name);
+}
+
+bool ExeFiles::isPickable(int index) const
+{
+    // Another channel's link, or one someone made, is shown but is no
+    // version; the target's own row has no radio button.
+    return index >= 0 && index < listing.entries.size() && index != targetIndex
+        && !listing.entries.at(index).isLink;
+}
+
+void ExeFiles::setListing(VersionListing next)
+{
+    targetFile = QFileInfo(next.dir.absoluteFilePath(next.linkName()));
+    linkIfMissing(&next);
+    listing = std::move(next);
+    targetIndex = listing.entries.isEmpty() ? -1 : listing.targetIndex;
+    QVector<ExeFile *> placed;
+    placed.reserve(items.size());
+    QSet<int> taken;
+    for (ExeFile *row : qAsConst(items)) {
+        const int at = indexOfName(row->entry.name, row->index);
+        if (at < 0 || taken.contains(at)) {
+            keepDraft(row);
+            spare.append(row);
             continue;
         }
-        auto *row = new ExeFile(entry, nullptr);
-        if (old) {
-            row->takeOverFrom(old);
-            retired.append(old);
-        }
-        wire(row);
-        group.addButton(row->Select, nextButtonId--);
-        next.append(row);
-        // Every new widget asks to be polished, and Qt searches all pending
-        // events whenever it posts to a widget that already has one: handing
-        // them out as we go keeps that search short.
-        if (++built % 64 == 0)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+        taken.insert(at);
+        if (row->entry.sameAs(listing.entries.at(at)))
+            row->index = at;
+        else
+            row->index = -1 - at; // shown anew below, once the group lets go
+        placed.append(row);
     }
-    for (ExeFile *row : qAsConst(byName))
-        retired.append(row);
+    std::sort(placed.begin(), placed.end(), [](const ExeFile *a, const ExeFile *b) {
+        return (a->index < 0 ? -1 - a->index : a->index)
+            < (b->index < 0 ? -1 - b->index : b->index);
+    });
+    items = placed;
+    group.setExclusive(false);
+    for (ExeFile *row : qAsConst(items)) {
+        if (row->index < 0)
+            bind(row, -1 - row->index);
+        else
+            markRow(row);
+    }
+    group.setExclusive(true);
+}
+
+QVector<ExeFile *> ExeFiles::showRange(int first, int last, int extra)
+{
+    QHash<int, ExeFile *> keep;
+    for (ExeFile *row : qAsConst(items)) {
+        if ((row->index >= first && row->index <= last) || row->index == extra)
+            keep.insert(row->index, row);
+        else {
+            keepDraft(row);
+            spare.append(row);
+        }
+    }
+    QVector<int> wanted;
+    for (int i = qMax(0, first); i <= last && i < listing.entries.size(); ++i)
+        wanted.append(i);
+    if (extra >= 0 && extra < listing.entries.size() && (extra < first || extra > last))
+        wanted.insert(extra < first ? 0 : wanted.size(), extra);
+    QVector<ExeFile *> next;
+    next.reserve(wanted.size());
+    group.setExclusive(false);
+    for (int index : qAsConst(wanted)) {
+        if (ExeFile *row = keep.value(index)) {
+            next.append(row);
+        } else if (!spare.isEmpty()) {
+            ExeFile *row = spare.takeLast();
+            bind(row, index);
+            next.append(row);
+        } else {
+            next.append(makeRow(index));
+        }
+    }
+    group.setExclusive(true);
+    items = next;
+    QVector<ExeFile *> retired;
+    retired.swap(spare);
     for (ExeFile *row : qAsConst(retired))
         group.removeButton(row->Select);
-    items = next;
-    mark(listing);
     return retired;
 }
 
-void ExeFiles::mark(const VersionListing &listing)
+ExeFile *ExeFiles::rowAt(int index) const
 {
-    targetIndex = items.isEmpty() ? -1 : listing.targetIndex;
+    const auto found = std::lower_bound(items.begin(), items.end(), index,
+                                        [](const ExeFile *row, int at) { return row->index < at; });
+    return found != items.end() && (*found)->index == index ? *found : nullptr;
+}
+
+ExeFile *ExeFiles::makeRow(int index)
+{
+    auto *row = new ExeFile(listing.entries.at(index), nullptr);
+    wire(row);
+    group.addButton(row->Select, nextButtonId--);
+    row->index = index;
+    markRow(row);
+    restoreDraft(row);
+    return row;
+}
+
+void ExeFiles::bind(ExeFile *row, int index)
+{
+    keepDraft(row);
+    row->setEntry(listing.entries.at(index));
+    row->index = index;
+    markRow(row);
+    restoreDraft(row);
+}
+
+void ExeFiles::keepDraft(const ExeFile *row)
+{
+    if (row->Name->isModified() && !row->Name->isReadOnly())
+        drafts.insert(row->entry.name, {row->Name->text(), row->Name->cursorPosition()});
+}
+
+void ExeFiles::restoreDraft(ExeFile *row)
+{
+    const auto draft = drafts.find(row->entry.name);
+    if (draft == drafts.end() || row->Name->isReadOnly())
+        return;
+    row->Name->setText(draft->text);
+    row->Name->setCursorPosition(draft->cursor);
+    row->Name->setModified(true);
+    drafts.erase(draft);
+}
+
+void ExeFiles::mark()
+{
     // A current version that is current no more is unchecked, which an
     // exclusive group would refuse.
     group.setExclusive(false);
-    for (int i = 0; i < items.size(); ++i) {
-        ExeFile *row = items.at(i);
-        const bool target = i == targetIndex;
-        const bool current = targetIndex >= 0 && listing.isCurrent(i);
-        row->isTarget = target;
-        row->targetFile = targetFile;
-        // Another channel's link, or one someone made, is shown but is no
-        // version: it cannot be picked or renamed here.
-        const bool otherLink = !target && row->isLink;
-        if (row->Select->isEnabled() == otherLink) {
-            row->Select->setEnabled(!otherLink);
-            row->RenameB->setEnabled(!otherLink);
-            row->Select->setToolTip(
-                otherLink ? tr("A link to %1, not a version of %2: it cannot be picked")
-                                .arg(row->entry.linkTarget, listing.linkName())
-                          : keysTip());
-        }
-        // Each change restyles or relays the widget: only what differs.
-        if (row->Select->isChecked() != current)
-            row->Select->setChecked(current);
-        row->setKept(listing.isKept(i));
-        row->setChanged(listing.verified(i) == VersionListing::Changed);
-        const QLatin1String style(current ? ExeFile::CurrentStyle : ExeFile::VersionStyle);
-        if (row->Name->styleSheet() != style)
-            row->Name->setStyleSheet(style);
-        if (row->Select->isHidden() != target)
-            row->Select->setHidden(target);
-        if (row->RenameB->isHidden() != target)
-            row->RenameB->setHidden(target);
-        row->Name->setReadOnly(target || otherLink); // renamed by no one here
-        const bool offerLink = target && !row->isLink;
-        if (row->ChangeLinkB->isHidden() == offerLink)
-            row->ChangeLinkB->setHidden(!offerLink);
-    }
+    for (ExeFile *row : qAsConst(items))
+        markRow(row);
     group.setExclusive(true);
+}
+
+void ExeFiles::markRow(ExeFile *row)
+{
+    const int i = row->index;
+    const bool target = i == targetIndex;
+    const bool current = targetIndex >= 0 && listing.isCurrent(i);
+    row->isTarget = target;
+    row->targetFile = targetFile;
+    // Another channel's link, or one someone made, is shown but is no
+    // version: it cannot be picked or renamed here.
+    const bool otherLink = !target && row->isLink;
+    if (row->Select->isEnabled() == otherLink) {
+        row->Select->setEnabled(!otherLink);
+        row->RenameB->setEnabled(!otherLink);
+        row->Select->setToolTip(
+            otherLink ? tr("A link to %1, not a version of %2: it cannot be picked")
+                            .arg(row->entry.linkTarget, listing.linkName())
+                      : keysTip());
+    }
+    // Each change restyles or relays the widget: only what differs.
+    if (row->Select->isChecked() != current)
+        row->Select->setChecked(current);
+    row->setKept(listing.isKept(i));
+    row->setChanged(listing.verified(i) == VersionListing::Changed);
+    const QLatin1String style(current ? ExeFile::CurrentStyle : ExeFile::VersionStyle);
+    if (row->Name->styleSheet() != style)
+        row->Name->setStyleSheet(style);
+    if (row->Select->isHidden() != target)
+        row->Select->setHidden(target);
+    if (row->RenameB->isHidden() != target)
+        row->RenameB->setHidden(target);
+    row->Name->setReadOnly(target || otherLink); // renamed by no one here
+    const bool offerLink = target && !row->isLink;
+    if (row->ChangeLinkB->isHidden() == offerLink)
+        row->ChangeLinkB->setHidden(!offerLink);
 }
 
 void ExeFiles::selectLink(QAbstractButton *b)
@@ -289,65 +400,73 @@ bool ExeFiles::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
-    int from = -1;
-    for (int i = 0; i < items.size() && from < 0; ++i) {
+    ExeFile *row = nullptr;
+    for (int i = 0; i < items.size() && !row; ++i) {
         if (items.at(i)->Select == watched)
-            from = i;
+            row = items.at(i);
     }
-    if (from < 0)
+    if (!row)
         return QObject::eventFilter(watched, event);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Picks as a click does; the new listing comes once this handler
         // has returned.
-        items.at(from)->Select->click();
+        row->Select->click();
         return true;
     }
     // Where each key leads, counted in the versions that can be picked.
-    QVector<int> pickable;
-    int at = 0;
-    for (int i = 0; i < items.size(); ++i) {
-        const QRadioButton *select = items.at(i)->Select;
-        if (select->isVisibleTo(items.at(i)) && select->isEnabled()) {
-            if (i <= from)
-                at = pickable.size();
-            pickable.append(i);
+    const int count = listing.entries.size();
+    const auto pickableFrom = [this, count](int from, int step, int skip) {
+        int found = -1;
+        for (int i = from; i >= 0 && i < count; i += step) {
+            if (!isPickable(i))
+                continue;
+            found = i;
+            if (skip-- <= 0)
+                break;
         }
-    }
-    if (pickable.isEmpty())
-        return QObject::eventFilter(watched, event);
+        return found;
+    };
     // A page is as many rows as the list shows at once.
     QScrollArea *area = nullptr;
-    for (QWidget *up = items.at(from)->parentWidget(); up && !area; up = up->parentWidget())
+    for (QWidget *up = row->parentWidget(); up && !area; up = up->parentWidget())
         area = qobject_cast<QScrollArea *>(up);
-    const int page
-        = area ? qMax(1, area->viewport()->height() / qMax(1, items.at(from)->height())) : 10;
-    int to;
+    const int page = area ? qMax(1, area->viewport()->height() / qMax(1, row->height())) : 10;
+    const int from = row->index;
+    int to = -1;
     switch (key) {
     case Qt::Key_Up:
-        to = at - 1;
+        to = pickableFrom(from - 1, -1, 0);
         break;
     case Qt::Key_Down:
-        to = at + 1;
+        to = pickableFrom(from + 1, 1, 0);
         break;
     case Qt::Key_Home:
-        to = 0;
+        to = pickableFrom(0, 1, 0);
         break;
     case Qt::Key_End:
-        to = pickable.size() - 1;
+        to = pickableFrom(count - 1, -1, 0);
         break;
     case Qt::Key_PageUp:
-        to = at - page;
+        to = pickableFrom(from - 1, -1, page - 1);
+        if (to < 0)
+            to = pickableFrom(0, 1, 0);
         break;
     case Qt::Key_PageDown:
-        to = at + page;
+        to = pickableFrom(from + 1, 1, page - 1);
+        if (to < 0)
+            to = pickableFrom(count - 1, -1, 0);
         break;
     default:
         return QObject::eventFilter(watched, event);
     }
-    ExeFile *next = items.at(pickable.at(qBound(0, to, pickable.size() - 1)));
-    next->Select->setFocus(Qt::TabFocusReason);
-    if (area)
-        area->ensureWidgetVisible(next);
+    if (to < 0)
+        to = from; // nothing further that way
+    ExeFile *next = onBringIntoView ? onBringIntoView(to) : rowAt(to);
+    if (next) {
+        next->Select->setFocus(Qt::TabFocusReason);
+        if (area)
+            area->ensureWidgetVisible(next);
+    }
     return true;
 }
 

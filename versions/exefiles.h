@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -28,12 +29,32 @@ public:
     void add(ExeFile *const &row) override;
 
     void findLink(QString base, QString suffix, QDir dir);
-    // Makes the rows show the listing: rows of entries that did not change
-    // are kept as they are (with what is typed in them), new ones are made,
-    // and the rows of entries that are gone are handed back, out of the set
-    // and its group, for the caller to destroy once they are out of its
-    // layout.
-    QVector<ExeFile *> reconcile(VersionListing listing);
+
+    // Every entry of the target's folder, as data: the target first, then
+    // the versions newest first. Rows exist only for the entries the window
+    // shows (showRange); items holds them in the listing's order.
+    VersionListing listing;
+    // Takes a new listing: rows of entries still there move to their places
+    // (keeping what is typed in them, and the focus), rows of entries that
+    // changed show them anew, and rows of entries that are gone wait for
+    // showRange to reuse or hand them back.
+    void setListing(VersionListing next);
+    // Makes rows exactly for the entries first to last and for extra (one
+    // more entry, or -1), reusing the rows that leave; returns the rows no
+    // longer needed, out of the set and its group, for the caller to take
+    // out of its layout and destroy.
+    QVector<ExeFile *> showRange(int first, int last, int extra = -1);
+    // The row that shows the entry at index, or nullptr.
+    ExeFile *rowAt(int index) const;
+    // The entry of that name, looked for near hint first (a new listing
+    // mostly moves entries by a few places), or -1.
+    int indexOfName(const QString &name, int hint = -1) const;
+    // The entry can be picked: its radio button shows and is enabled.
+    bool isPickable(int index) const;
+    // Asked for the row of an entry in the window's view, to move the
+    // keyboard focus to it.
+    std::function<ExeFile *(int index)> onBringIntoView;
+
     void sortByBirthTime();
 
     // The order of a selection sort, newest first, over birth times in
@@ -97,7 +118,23 @@ private:
     // Relays the row's announcements to the set.
     void wire(ExeFile *row);
     // Marks the target, the current version and what each row offers.
-    void mark(const VersionListing &listing);
+    void mark();
+    void markRow(ExeFile *row);
+    // Shows the entry at index in the row, with a name typed for it earlier.
+    void bind(ExeFile *row, int index);
+    ExeFile *makeRow(int index);
+    // A name typed in a row and not applied is kept with the version's name
+    // while the row shows another version, and given back when it returns.
+    struct Draft
+    {
+        QString text;
+        int cursor = 0;
+    };
+    QHash<QString, Draft> drafts;
+    void keepDraft(const ExeFile *row);
+    void restoreDraft(ExeFile *row);
+    // Rows whose entries are gone, to be reused or handed back.
+    QVector<ExeFile *> spare;
     // Ids are handed out as the toolkit would (-2, -3, ...) without it
     // scanning the whole group for every button.
     int nextButtonId = -2;
