@@ -1,9 +1,13 @@
-// Times a full listing of a target with N versions through the real window,
-// a version pick from the click to the new listing, the listing after a new
-// version appears in the directory, and, as the floor, the least work Qt
-// needs to show N rows of the same five widgets.
+// Times the window and the command line on a target with N versions: the
+// first listing (target chosen to rows painted), the peak memory, a pick, a
+// new version arriving, one scroll step (a Page Down, painted) and --list;
+// beside them, as the floor, the least work any listing needs: reading the
+// folder's entries with one statx each and sorting them, plus building and
+// painting one screen of rows. Each N runs in a process of its own, so that
+// its peak memory is its own.
 #include "body.h"
 #include "configstore.h"
+#include "safefs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,11 +15,12 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,26 +46,43 @@ static double peakMegabytes()
     return 0;
 }
 
-static double floorSeconds(int n)
+static double seconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The folder's entries, one statx each, sorted newest first.
+static double readFloor(const QString &folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList names = SafeFs::entryNames(folder);
+    const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(folder, names);
+    QVector<qint64> births;
+    births.reserve(stats.size());
+    for (const SafeFs::EntryStat &stat : stats)
+        births.append(stat.birthMsecs);
+    std::sort(births.begin(), births.end(), std::greater<qint64>());
+    return seconds(timer);
+}
+
+// One screen of rows of the same five widgets, built and painted.
+static double screenFloor(int rows)
 {
     QWidget window;
     auto *scroll = new QScrollArea(&window);
     scroll->setWidgetResizable(true);
     auto *list = new QWidget;
-    auto *outer = new QGridLayout(list);
-    auto *grid = new QGridLayout;
-    outer->addLayout(grid, 0, 0);
+    auto *grid = new QGridLayout(list);
     scroll->setWidget(list);
     auto *layout = new QGridLayout(&window);
     layout->addWidget(scroll);
     window.resize(690, 600);
     window.show();
     settle();
-
     QElapsedTimer timer;
     timer.start();
-    list->hide();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < rows; ++i) {
         auto *row = new QFrame(list);
         auto *rowGrid = new QGridLayout(row);
         rowGrid->setContentsMargins(0, 0, 0, 0);
@@ -70,47 +92,70 @@ static double floorSeconds(int n)
         rowGrid->addWidget(new QPushButton(QStringLiteral("to Link"), row), 0, 3);
         rowGrid->addWidget(new QPushButton(QStringLiteral("Rename"), row), 0, 4);
         grid->addWidget(row, i, 0);
+        row->show();
     }
-    list->show();
     settle();
-    return timer.nsecsElapsed() / 1e9;
+    window.repaint();
+    return seconds(timer);
 }
 
-struct Result
+static double median(QVector<double> values)
 {
-    int n;
-    double floor;
-    double listing;
-    double pick;
-    double newVersion;
-    double peak;
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+struct Figures
+{
+    double floor = 0;
+    double listing = 0;
+    double pick = 0;
+    double newVersion = 0;
+    double scroll = 0;
+    double list = 0;
+    double peak = 0;
 };
 
-static Result measure(int n)
+static double timeCommand(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return seconds(timer);
+}
+
+// Measures one N and prints its figures on one line.
+static int measureOne(int n, const QString &program)
 {
     QTemporaryDir dir;
     for (int i = 0; i < n; ++i) {
         QFile file(dir.filePath(QStringLiteral("app-%1.exe").arg(i, 6, 10, QLatin1Char('0'))));
         file.open(QIODevice::WriteOnly);
     }
+    QFile::link(dir.filePath(QStringLiteral("app-%1.exe").arg(n - 1, 6, 10, QLatin1Char('0'))),
+                dir.filePath(QStringLiteral("app.exe")));
     QTemporaryDir empty;
     config = ConfigStore();
     config.add(QStringLiteral("Target"), QString(),
                QStringLiteral(" app.exe \"%1\"").arg(dir.path()));
     config.add(QStringLiteral("Target"), QString(),
                QStringLiteral(" app.exe \"%1\"").arg(empty.path()));
-
-    const int repeats = n <= 1000 ? 5 : 2;
-    Result result {n, 1e9, 1e9, 1e9, 1e9, 0};
-    for (int r = 0; r < repeats; ++r)
-        result.floor = std::min(result.floor, floorSeconds(n));
-
-    Body body; // lists the target once, creating its link
+    const int repeats = 3;
+    Figures figures;
+    Body body;
+    body.resize(690, 600);
     body.show();
     settle();
-    // A full listing, as when the target is chosen: from an empty target
-    // back to this one.
     auto *chooser = body.findChild<QComboBox *>(QStringLiteral("Targets"));
+    auto *scroll = body.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVector<double> floors, listings, picks, arrivals, steps, lists;
+    for (int r = 0; r < repeats; ++r) {
+        const int screen = scroll->viewport()->height() / 30 + 1;
+        floors << readFloor(dir.path()) + screenFloor(screen);
+    }
     QElapsedTimer timer;
     for (int r = 0; r < repeats; ++r) {
         chooser->setCurrentIndex(1);
@@ -118,23 +163,34 @@ static Result measure(int n)
         timer.start();
         chooser->setCurrentIndex(0);
         settle();
-        result.listing = std::min(result.listing, timer.nsecsElapsed() / 1e9);
+        body.repaint();
+        listings << seconds(timer);
+    }
+    for (int r = 0; r < repeats + 2; ++r) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+        settle();
+        body.repaint();
+        timer.start();
+        scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        settle();
+        body.repaint();
+        steps << seconds(timer);
     }
     for (int r = 0; r < repeats; ++r) {
-        // Pick a version that is not the current one: the oldest, at the end.
-        const QList<QRadioButton *> buttons
-            = body.findChildren<QRadioButton *>(QStringLiteral("Select"));
-        QRadioButton *pick = nullptr;
-        for (QRadioButton *button : buttons) {
-            if (button->isVisible() && !button->isChecked())
-                pick = button;
-        }
-        if (!pick)
+        // A version in the middle, brought into view first, as a user would.
+        const QString name
+            = QStringLiteral("app-%1.exe").arg(n / 2 + r, 6, 10, QLatin1Char('0'));
+        ExeFile *row = body.showVersion(name);
+        settle();
+        body.repaint();
+        if (!row)
             break;
+        QRadioButton *pick = row->findChild<QRadioButton *>(QStringLiteral("Select"));
         timer.start();
         pick->click();
         settle();
-        result.pick = std::min(result.pick, timer.nsecsElapsed() / 1e9);
+        body.repaint();
+        picks << seconds(timer);
     }
     for (int r = 0; r < repeats; ++r) {
         // A new version, the newest, as a copy would bring it; the listing
@@ -145,10 +201,23 @@ static Result measure(int n)
         timer.start();
         QMetaObject::invokeMethod(&body, "changedTargets");
         settle();
-        result.newVersion = std::min(result.newVersion, timer.nsecsElapsed() / 1e9);
+        body.repaint();
+        arrivals << seconds(timer);
     }
-    result.peak = peakMegabytes();
-    return result;
+    figures.peak = peakMegabytes();
+    for (int r = 0; r < repeats; ++r)
+        lists << timeCommand(program, {QStringLiteral("--list"), dir.filePath("app.exe")});
+    // The command's floor holds a process's start too.
+    QVector<double> starts;
+    for (int r = 0; r < repeats; ++r)
+        starts << timeCommand(program, {QStringLiteral("--version")});
+    std::printf("%d %.6f %.6f %.6f %.6f %.6f %.6f %.1f %.6f\n", n, median(floors),
+                *std::min_element(listings.begin(), listings.end()),
+                picks.isEmpty() ? 0 : *std::min_element(picks.begin(), picks.end()),
+                *std::min_element(arrivals.begin(), arrivals.end()), median(steps),
+                *std::min_element(lists.begin(), lists.end()), figures.peak,
+                *std::min_element(starts.begin(), starts.end()));
+    return 0;
 }
 
 int main(int argc, char *argv[])
@@ -157,53 +226,72 @@ int main(int argc, char *argv[])
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // The picks' history stays out of the user's own.
     QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_STATE_HOME"))
+        qputenv("XDG_STATE_HOME", state.path().toUtf8());
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
+    QStringList words = app.arguments().mid(1);
+    QString program = qEnvironmentVariable("QUILLFEN_BINARY");
+    if (program.isEmpty())
+        program = QCoreApplication::applicationDirPath() + QStringLiteral("/../quillfen");
+    if (words.size() == 2 && words.first() == QLatin1String("--one"))
+        return measureOne(words.at(1).toInt(), program);
+
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    for (const QString &word : qAsConst(words))
+        sizes << word.toInt();
     sizes.removeAll(0);
     if (sizes.isEmpty())
-        sizes = {100, 1000, 10000};
+        sizes = {1000, 10000, 100000};
     std::sort(sizes.begin(), sizes.end());
 
-    std::printf("%8s %10s %10s %10s %10s %9s %9s %9s %10s\n", "N", "floor s", "listing s", "pick s",
-                "new s", "list/flr", "pick/lst", "new/lst", "peak MiB");
-    QList<Result> results;
-    for (int n : sizes) {
-        const Result r = measure(n);
-        results << r;
-        std::printf("%8d %10.3f %10.3f %10.3f %10.3f %8.2fx %8.2fx %8.2fx %10.1f\n", r.n, r.floor,
-                    r.listing, r.pick, r.newVersion, r.listing / r.floor, r.pick / r.listing,
-                    r.newVersion / r.listing, r.peak);
+    std::printf("%8s %9s %10s %8s %8s %9s %8s %9s %6s\n", "N", "floor s", "listing s",
+                "pick s", "new s", "scroll s", "--list s", "peak MiB", "x flr");
+    bool allMet = true;
+    QStringList verdicts;
+    for (int n : qAsConst(sizes)) {
+        QProcess one;
+        one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        one.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--one"), QString::number(n)});
+        one.waitForFinished(-1);
+        const QStringList f = QString::fromLatin1(one.readAllStandardOutput()).simplified().split(
+            QLatin1Char(' '));
+        if (f.size() != 9) {
+            std::printf("%8d failed\n", n);
+            allMet = false;
+            continue;
+        }
+        const double floor = f.at(1).toDouble(), listing = f.at(2).toDouble(),
+                     pick = f.at(3).toDouble(), arrival = f.at(4).toDouble(),
+                     step = f.at(5).toDouble(), list = f.at(6).toDouble(),
+                     peak = f.at(7).toDouble(), start = f.at(8).toDouble();
+        // Each figure against its floor; the command's floor holds the start
+        // of a process.
+        const double worst = std::max({listing / floor, pick / floor, arrival / floor,
+                                       step / floor, list / (floor + start)});
+        std::printf("%8d %9.3f %10.3f %8.3f %8.3f %9.4f %8.3f %9.1f %5.2fx\n", n, floor,
+                    listing, pick, arrival, step, list, peak, worst);
         std::fflush(stdout);
-    }
-    double worstListing = 0, worstGrowth = 0, worstPick = 0, worstNew = 0;
-    for (int i = 0; i < results.size(); ++i) {
-        const Result &r = results.at(i);
-        worstListing = std::max(worstListing, r.listing / r.floor);
-        worstPick = std::max(worstPick, r.pick / r.listing);
-        worstNew = std::max(worstNew, r.newVersion / r.listing);
-        if (i > 0) {
-            // The growth of the listing time for a tenfold N.
-            const Result &p = results.at(i - 1);
-            const double scale = 10.0 * p.n / r.n;
-            worstGrowth = std::max(worstGrowth, r.listing / p.listing * scale);
+        const auto goal = [&](const QString &what, bool met) {
+            verdicts << QStringLiteral("goal at %1: %2: %3")
+                            .arg(n)
+                            .arg(what, met ? QStringLiteral("met") : QStringLiteral("MISSED"));
+            allMet = allMet && met;
+        };
+        goal(QStringLiteral("every figure <= 3 x its floor"), worst <= 3);
+        if (n >= 100000) {
+            goal(QStringLiteral("first listing <= 1 s"), listing <= 1);
+            goal(QStringLiteral("peak <= 160 MiB"), peak <= 160);
+            goal(QStringLiteral("scroll step <= 16 ms"), step <= 0.016);
+            goal(QStringLiteral("pick <= 50 ms"), pick <= 0.05);
+        } else if (n >= 10000) {
+            goal(QStringLiteral("first listing <= 0.15 s"), listing <= 0.15);
+            goal(QStringLiteral("peak <= 64 MiB"), peak <= 64);
         }
     }
-    // The goals: at 1,000 versions a pick and a new version each cost at most
-    // a quarter of a full listing, at 10,000 a tenth.
-    for (const Result &r : qAsConst(results)) {
-        const double goal = r.n >= 10000 ? 0.1 : r.n >= 1000 ? 0.25 : 0;
-        if (goal > 0)
-            std::printf("goal at %d: pick and new version <= %.2f x listing: %s\n", r.n, goal,
-                        r.pick / r.listing <= goal && r.newVersion / r.listing <= goal ? "met"
-                                                                                       : "MISSED");
-    }
-    std::printf(
-        "worst: listing %.2f x floor, growth %.1f x, pick %.2f x listing, new version %.2f x "
-        "listing\n",
-        worstListing, worstGrowth, worstPick, worstNew);
+    for (const QString &verdict : qAsConst(verdicts))
+        std::printf("%s\n", qPrintable(verdict));
+    std::printf("%s\n", allMet ? "all goals met" : "some goals MISSED");
     return 0;
 }

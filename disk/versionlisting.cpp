@@ -48,29 +48,37 @@ VersionListing VersionListing::read(const QFileInfo &targetFile)
 
 QVector<int> VersionListing::arrange()
 {
-    const int count = entries.size();
+    // The entry of exactly the link's name: a file the program writes beside
+    // itself (app.log beside app.exe) never takes its place. It stands first
+    // and is sorted with no version: a link is born as what it points to,
+    // and re-pointing it must move no version, also among versions born in
+    // the same millisecond.
+    const int target = indexOf(linkName());
+    QVector<int> from; // the versions' places before sorting
+    from.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i != target)
+            from.append(i);
+    }
+    const int count = from.size();
     QVector<qint64> times(count);
     QVector<bool> known(count);
     for (int i = 0; i < count; ++i) {
-        times[i] = entries.at(i).birthMsecs;
-        known[i] = entries.at(i).birthKnown;
+        times[i] = entries.at(from.at(i)).birthMsecs;
+        known[i] = entries.at(from.at(i)).birthKnown;
     }
-    QVector<int> order = newestFirstOrder(times, known);
+    QVector<int> order;
+    order.reserve(entries.size());
+    if (target >= 0)
+        order.append(target);
+    for (int position : newestFirstOrder(times, known))
+        order.append(from.at(position));
     QVector<VersionEntry> unsorted;
     unsorted.swap(entries);
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i)
-        entries.append(std::move(unsorted[order.at(i)]));
-    // The entry of exactly the link's name: a file the program writes beside
-    // itself (app.log beside app.exe) never takes its place.
-    targetIndex = indexOf(linkName());
-    // The target stands first; the versions keep their order among
-    // themselves, so that re-pointing the link moves no version.
-    if (targetIndex > 0) {
-        entries.prepend(entries.takeAt(targetIndex));
-        order.prepend(order.takeAt(targetIndex));
-        targetIndex = 0;
-    }
+    entries.reserve(order.size());
+    for (int index : qAsConst(order))
+        entries.append(std::move(unsorted[index]));
+    targetIndex = target >= 0 ? 0 : -1;
     return order;
 }
 

@@ -74,6 +74,9 @@ Body::Body(QWidget *parent)
     emptyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     emptyNote->hide();
     gridLayout_5->addWidget(emptyNote, 1, 0);
+    // Room the rows do not need stays below them.
+    gridLayout_5->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2,
+                          0);
     // The platform's quit keys, and Ctrl+Q where the platform has none (as
     // under a Windows keyboard scheme).
     QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
@@ -428,13 +431,20 @@ int Body::rowIndexAt(int y) const
 
 bool Body::measureRows()
 {
+    // A row is as high as its size hint (its height is fixed), so a row not
+    // yet shown or laid out tells it as well.
     bool changed = false;
+    bool targetSeen = false;
+    bool versionSeen = false;
     for (ExeFile *row : qAsConst(exeFiles.items)) {
-        if (row->index < placedFirst || row->index > placedLast || row->height() <= 0)
+        bool &seen = row->isTarget ? targetSeen : versionSeen;
+        if (seen)
             continue;
+        seen = true;
+        row->ensurePolished();
         int &known = row->isTarget ? targetRowHeight : versionRowHeight;
-        if (known != row->height()) {
-            known = row->height();
+        if (known != row->sizeHint().height()) {
+            known = row->sizeHint().height();
             changed = true;
         }
     }
@@ -448,8 +458,7 @@ void Body::placeRows(int extra, int viewTop)
     placing = true;
     const int count = exeFiles.listing.entries.size();
     QScrollBar *scroll = scrollArea->verticalScrollBar();
-    if (versionRowHeight < 0 && !exeFiles.items.isEmpty())
-        versionRowHeight = exeFiles.items.constLast()->sizeHint().height();
+    measureRows();
     int first = 0;
     int last = count - 1;
     if (count > WholeListRows) {
@@ -495,6 +504,13 @@ void Body::placeRows(int extra, int viewTop)
             TargetList->addWidget(row, at++, 0, 1, 1);
         }
     }
+    // A new row in a list on the screen shows at once, not once the event
+    // loop gets to it, and is laid out with the others.
+    const bool listShown = TargetListFrame->isVisible();
+    for (ExeFile *row : qAsConst(exeFiles.items)) {
+        if (listShown && row->isHidden())
+            row->show();
+    }
     // Out of the layout and the group, a row goes once no event of its own
     // is being handled.
     for (ExeFile *row : retired) {
@@ -510,18 +526,13 @@ void Body::placeRows(int extra, int viewTop)
         if (TargetList->contentsMargins() != margins)
             TargetList->setContentsMargins(margins);
     };
+    measureRows();
     if (count > WholeListRows || TargetList->contentsMargins() != QMargins()) {
         placeSpace();
         gridLayout_5->activate();
-        if (measureRows()) {
-            placeSpace();
-            gridLayout_5->activate();
-        }
     } else if (!samePlaces) {
         gridLayout_5->activate();
-        measureRows();
     }
-    const bool listShown = TargetListFrame->isVisible();
     for (ExeFile *row : qAsConst(exeFiles.items)) {
         if (row->index < first || row->index > last) {
             // Kept for its focus, where it would stand in a whole list.
@@ -529,10 +540,6 @@ void Body::placeRows(int extra, int viewTop)
             row->setGeometry(rows.left(), rowTop(row->index), rows.width(),
                              qMax(1, versionRowHeight));
         }
-        // A new row in a list on the screen shows at once, not once the
-        // event loop gets to it.
-        if (listShown && row->isHidden())
-            row->show();
     }
     placing = false;
 }
@@ -545,7 +552,9 @@ ExeFile *Body::bringIntoView(int index)
     const int top = rowTop(index);
     const int height = qMax(1, index == exeFiles.targetIndex ? targetRowHeight : versionRowHeight);
     const int view = scrollArea->viewport()->height();
-    if (top < scroll->value())
+    if (index == exeFiles.listing.entries.size() - 1)
+        scroll->setValue(scroll->maximum()); // the list's end shows whole
+    else if (top < scroll->value())
         scroll->setValue(top);
     else if (top + height > scroll->value() + view)
         scroll->setValue(top + height - view);

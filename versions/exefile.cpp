@@ -24,6 +24,9 @@ ExeFile::ExeFile(const VersionEntry &entry, QWidget *parent)
     , isLink(entry.isLink)
 {
     setupUi(this);
+    // As high as its widgets, whatever room the list has: the window places
+    // rows it has not made by this height.
+    setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     connect(ChangeLinkB, SIGNAL(clicked()), this, SLOT(changeToLink()));
     connect(RenameB, SIGNAL(clicked()), this, SLOT(rename()));
     // Enter in the name field does what "Rename" does, where there is one.
