@@ -621,9 +621,16 @@ static bool hasOtherName(const QByteArray &dirPath, const QByteArray &except, de
 int SafeFs::removeStaleTemporaries(const QString &dirPath, QStringList *trashed)
 {
     const QDir dir(dirPath);
-    const QStringList names
-        = dir.entryList(QStringList(QStringLiteral(".*.quillfen-*")),
-                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Only hidden names can be ours: the others are passed over as bytes,
+    // so that a folder of many versions is looked through quickly.
+    QStringList names;
+    if (DIR *folder = ::opendir(QFile::encodeName(dirPath).constData())) {
+        while (const struct dirent *entry = ::readdir(folder)) {
+            if (entry->d_name[0] == '.' && std::strstr(entry->d_name, ".quillfen-"))
+                names << QFile::decodeName(entry->d_name);
+        }
+        ::closedir(folder);
+    }
     const qint64 minuteAgo = QDateTime::currentSecsSinceEpoch() - 60;
     int cleared = 0;
     for (const QString &fileName : names) {

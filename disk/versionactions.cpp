@@ -37,10 +37,35 @@ void VersionActions::setDefaultLockWait(int msecs)
 ActionResult
 VersionActions::locked(const std::function<ActionResult(const VersionListing &)> &action) const
 {
+    return locked(QStringList(), action, false);
+}
+
+ActionResult
+VersionActions::locked(const QStringList &only,
+                       const std::function<ActionResult(const VersionListing &)> &action) const
+{
+    return locked(only, action, true);
+}
+
+ActionResult
+VersionActions::locked(const QStringList &only,
+                       const std::function<ActionResult(const VersionListing &)> &action,
+                       bool onlyThese) const
+{
     const QString folder = target.absolutePath();
+    // An action on named versions reads only them and the link, however many
+    // versions the folder holds, unless a step cut short needs the rest.
+    const auto readListing = [this, &only, onlyThese] {
+        if (onlyThese) {
+            VersionListing some = VersionListing::readSome(target, only);
+            if (!some.needsWholeFolder())
+                return some;
+        }
+        return VersionListing::read(target);
+    };
     // A dry run changes nothing, so it needs the lock no more than a listing.
     if (dryRun) {
-        const VersionListing listing = VersionListing::read(target);
+        const VersionListing listing = readListing();
         return finished(action(listing), listing);
     }
     const PathLock lock(folder, false, lockWait, [this] { return !progress || progress(0, 0); });
@@ -65,11 +90,11 @@ VersionActions::locked(const std::function<ActionResult(const VersionListing &)>
         notes << tr("%1 in %2 had a name of Quillfen's temporaries and no other name: moved to "
                     "the trash")
                      .arg(swept.join(QLatin1String(", ")), folder);
-    VersionListing listing = VersionListing::read(target);
+    VersionListing listing = readListing();
     const QString recovered = finishInterrupted(listing);
     if (!recovered.isEmpty()) {
         notes << recovered;
-        listing = VersionListing::read(target);
+        listing = readListing();
     }
     ActionResult result = finished(action(listing), listing);
     if (!notes.isEmpty()) {
@@ -290,7 +315,9 @@ ActionResult VersionActions::toLink()
 
 ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarget)
 {
-    return locked([&](const VersionListing &listing) {
+    // Nothing but the link and this version is looked at.
+    const QStringList named {QFileInfo(version).fileName()};
+    return locked(named, [&](const VersionListing &listing) {
         ActionResult refusal;
         const int index = versionIndex(listing, version, &refusal);
         if (index < 0)

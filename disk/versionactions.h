@@ -163,6 +163,14 @@ private:
     // Runs action on a fresh listing under the folder's lock, after its
     // stale temporaries are cleared.
     ActionResult locked(const std::function<ActionResult(const VersionListing &)> &action) const;
+    // The same for an action on the versions named only, which needs no
+    // other: the listing holds the link and them, however many versions the
+    // folder holds.
+    ActionResult locked(const QStringList &only,
+                        const std::function<ActionResult(const VersionListing &)> &action) const;
+    ActionResult locked(const QStringList &only,
+                        const std::function<ActionResult(const VersionListing &)> &action,
+                        bool onlyThese) const;
     // Fills in what the action left to the folder's state; marks a dry run.
     ActionResult finished(ActionResult result, const VersionListing &listing) const;
     // The version's index in the listing, or -1 with the refusal in *refusal.

@@ -46,6 +46,42 @@ VersionListing VersionListing::read(const QFileInfo &targetFile)
     return listing;
 }
 
+VersionListing VersionListing::readSome(const QFileInfo &targetFile, const QStringList &names)
+{
+    VersionListing listing(targetFile);
+    listing.partial = true;
+    const QString linkName = listing.linkName();
+    QStringList wanted {linkName};
+    const QString dirPath = listing.dir.absolutePath();
+    const QFileInfo named(SafeFs::linkTarget(VersionEntry::pathIn(dirPath, linkName)));
+    QStringList candidates = names;
+    if (named.isAbsolute()
+        && SafeFs::identityOf(named.absolutePath(), true) == SafeFs::identityOf(dirPath, true))
+        candidates << named.fileName();
+    for (const QString &name : qAsConst(candidates)) {
+        if (listing.isNamedLike(name) && !wanted.contains(name))
+            wanted << name;
+    }
+    for (const VersionEntry &entry : VersionEntry::readAll(listing.dir, wanted)) {
+        if (entry.isFile)
+            listing.entries.append(entry);
+    }
+    listing.arrange();
+    listing.state = FolderState::read(dirPath);
+    return listing;
+}
+
+bool VersionListing::needsWholeFolder() const
+{
+    if (!partial || targetIndex < 0)
+        return false;
+    const VersionEntry &link = entries.at(targetIndex);
+    if (!link.isLink)
+        return link.links > 1;
+    const int current = currentIndex();
+    return current >= 0 && entries.at(current).links > 1;
+}
+
 QVector<int> VersionListing::arrange()
 {
     // The entry of exactly the link's name: a file the program writes beside

@@ -21,6 +21,14 @@ public:
 
     // Reads the target's directory as it is now. Changes nothing on disk.
     static VersionListing read(const QFileInfo &targetFile);
+    // Reads only the link, what it names and the entries of these names (of
+    // the target's kind), with the folder's state: enough for an action on
+    // them, however many versions the folder holds. partial is set.
+    static VersionListing readSome(const QFileInfo &targetFile, const QStringList &names);
+    // What a partial listing leaves out may matter: the link or the version
+    // it leads to has a second name (an action cut short), so that the
+    // whole folder must be read.
+    bool needsWholeFolder() const;
 
     // Orders the entries newest first and finds the target, which is put
     // first; returns where each entry came from (element k is the former
@@ -72,6 +80,8 @@ public:
     // Entries of the target's kind left out because their names are not in
     // the file system's encoding, so that nothing can act on them.
     int undecodable = 0;
+    // Only some entries were read (readSome).
+    bool partial = false;
     FolderState state; // of the folder, as read with the entries
 };
 

@@ -164,6 +164,7 @@ Body::Body(QWidget *parent)
             [this] { placeRows(); });
     scrollArea->viewport()->installEventFilter(this);
     exeFiles.onBringIntoView = [this](int index) { return bringIntoView(index); };
+    exeFiles.onLinkRefreshed = [this] { linkRefreshed(); };
     initTargets();
     connect(&exeFiles, &ExeFiles::newLink, this, &Body::listAgainSoon);
     // A configuration line with an unknown key is told first; else what the
@@ -241,6 +242,12 @@ void Body::changedTargets()
 {
     listingQueued = false;
     quiet->stop();
+    takeActionMessage();
+    selectTarget(Targets->currentIndex());
+}
+
+void Body::takeActionMessage()
+{
     // What the last action could not do stays until an action succeeds.
     if (!exeFiles.problem.isEmpty())
         actionMessage = exeFiles.problem;
@@ -248,7 +255,14 @@ void Body::changedTargets()
         actionMessage.clear();
     exeFiles.problem.clear();
     exeFiles.succeeded = false;
-    selectTarget(Targets->currentIndex());
+}
+
+void Body::linkRefreshed()
+{
+    takeActionMessage();
+    Follow->setChecked(exeFiles.listing.follows());
+    updatePrevious();
+    showStatus();
 }
 
 // Each change waits for the quiet time to pass without another, so a burst

@@ -69,6 +69,10 @@ private:
     void initTargets();
     void clearTargetList();
     void listAgainSoon();
+    // Takes what the last action came to for the status bar.
+    void takeActionMessage();
+    // Shows what a pick changed, the link alone, without a listing.
+    void linkRefreshed();
     void focusCurrentVersion();
     void showNoTargets();
     void fitToRows();

@@ -365,8 +365,33 @@ void ExeFiles::pick(const QString &name, bool force)
             noteResult(result);
             if (result.ok && !checkCommand.isEmpty())
                 checkPick(result);
+            // A pick changes the link alone: it is shown without reading
+            // every version again (the folder's own notice lists the rest).
+            if (result.ok && result.setAside.isEmpty() && refreshLink() && onLinkRefreshed) {
+                onLinkRefreshed();
+                return;
+            }
             emit newLink();
         });
+}
+
+bool ExeFiles::refreshLink()
+{
+    if (listing.targetIndex != 0 || listing.partial)
+        return false;
+    const VersionListing fresh = VersionListing::readSome(targetFile, {});
+    if (fresh.targetIndex != 0 || !fresh.entries.at(0).isLink
+        || fresh.entries.at(0).name != listing.entries.at(0).name)
+        return false;
+    // The version it leads to, as the listing shows it.
+    const int leadsTo = fresh.currentIndex();
+    const int shown = leadsTo < 0 ? -1 : indexOfName(fresh.entries.at(leadsTo).name);
+    if (shown < 0 || !listing.entries.at(shown).sameAs(fresh.entries.at(leadsTo)))
+        return false;
+    listing.entries[0] = fresh.entries.at(0);
+    listing.state = fresh.state;
+    mark();
+    return true;
 }
 
 void ExeFiles::checkPick(const ActionResult &picked)

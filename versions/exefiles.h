@@ -54,6 +54,12 @@ public:
     // Asked for the row of an entry in the window's view, to move the
     // keyboard focus to it.
     std::function<ExeFile *(int index)> onBringIntoView;
+    // Told when a pick changed the link and nothing else, which the set has
+    // shown without listing the folder again.
+    std::function<void()> onLinkRefreshed;
+    // Reads the link again, and the folder's state; false where the listing
+    // no longer holds what it leads to, so that the folder must be listed.
+    bool refreshLink();
 
     void sortByBirthTime();
 
