@@ -205,7 +205,7 @@ TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 // ("; " between them: a command line, "rm NAME", "write NAME" for a file the
 // program writes (WORK/NAME: in the working directory), "undecodable" for a version whose name is
 // not UTF-8, "fifo history" or "cut history" (a line cut short by a kill), "ln TARGET NAME" for
-// another link, "chattr +i [NAME]", "forge PATH" for a history line going back to PATH, "lock" to
+// another link, "hard TARGET NAME" for a second name of a file, "chattr +i [NAME]", "forge PATH" for a history line going back to PATH, "lock" to
 // hold the folder's lock as another Quillfen would, or "block history" or "block trash", a file
 // where that folder belongs; "alias" for WORK/alias, another path to DIR, with app.exe linked
 // through it; "odd config" for WORK/odd.cfg, whose first two targets name no file); the arguments
@@ -305,6 +305,8 @@ set, unknown version | link |  | -e --set app.exe nope.exe | 2 |  | nope.exe is 
 set, the target itself | link |  | -e --set app.exe app.exe | 2 |  | app.exe is not a version | app-1.exe
 set, missing argument | link |  | -e --set app.exe | 2 |  | --set: an argument is missing\nUsage: | app-1.exe
 set, refused by the disk | link | chattr +i | -e --set app.exe app-2.exe | 1 |  | Could not point app.exe to app-2.exe: Operation not permitted | app-1.exe
+set, finishes a set aside cut short first | plain | hard app.exe app-20261201-1.exe | -e --set app.exe app-2.exe | 0 |  | app.exe was being set aside as app-20261201-1.exe | app-2.exe
+set, finishes a rename cut short first | link | hard app-1.exe app-1b.exe | -e --set app.exe app-2.exe | 0 |  | app-1b.exe was the second name of | app-2.exe
 set, another channel's link | link | ln app-2.exe app-beta.exe | -e --set app.exe app-beta.exe | 2 |  | app-beta.exe is not a version of app.exe: it is a link to DIR/app-2.exe | app-1.exe
 set, the folder locked by another Quillfen | link | lock | -e --set app.exe app-2.exe | 1 |  | Another Quillfen process is changing DIR and did not finish | app-1.exe
 list versions, another channel's link left out | link | ln app-2.exe app-beta.exe | --list app.exe | 0 | VERSIONS |  | app-1.exe
@@ -512,6 +514,10 @@ void TestCommandLine::command()
             VersionDir::write(place(words.at(1)), "written beside the program");
         } else if (words.first() == QLatin1String("ln")) {
             dir->link(words.at(1), words.at(2));
+        } else if (words.first() == QLatin1String("hard")) {
+            QVERIFY(::link(QFile::encodeName(dir->path(words.at(1))).constData(),
+                           QFile::encodeName(dir->path(words.at(2))).constData())
+                    == 0);
         } else if (words.first() == QLatin1String("forge")) {
             QVERIFY(writeHistory(QStringLiteral("2026-12-01T00:00:00.000Z\tDIR/app.exe\t%1\t"
                                                 "DIR/app-1.exe\n")

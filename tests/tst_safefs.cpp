@@ -23,7 +23,43 @@ private slots:
     void removeStaleTemporaries_onlyOldLinksOfOurs();
     void links_besideByBareName_survivesAMove_data();
     void links_besideByBareName_survivesAMove();
+    void statEntries_tellWhatStatEntryTells();
 };
+
+// Read in one pass in the open folder, each entry is what a look at its
+// whole path tells: a file, links written relatively, absolutely and
+// through another spelling of the folder, one to nothing, a folder, and a
+// name that is not there.
+void TestSafeFs::statEntries_tellWhatStatEntryTells()
+{
+    VersionDir dir;
+    QTemporaryDir other;
+    dir.add(QStringLiteral("app-1.exe"), "1");
+    dir.link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("app-1.exe")), dir.path(QStringLiteral("abs"))));
+    QVERIFY(QFile::link(dir.path(), other.filePath(QStringLiteral("alias"))));
+    QVERIFY(QFile::link(other.filePath(QStringLiteral("alias/app-1.exe")),
+                        dir.path(QStringLiteral("spelled"))));
+    QVERIFY(QFile::link(QStringLiteral("gone.exe"), dir.path(QStringLiteral("dangling"))));
+    QVERIFY(QDir().mkdir(dir.path(QStringLiteral("sub"))));
+    const QStringList names {"app-1.exe", "app.exe",  "abs",    "spelled",
+                             "dangling",  "sub",      "absent"};
+    const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(dir.path(), names);
+    QCOMPARE(stats.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const SafeFs::EntryStat one = SafeFs::statEntry(dir.path(names.at(i)));
+        const SafeFs::EntryStat &many = stats.at(i);
+        QVERIFY2(one.exists == many.exists && one.isLink == many.isLink
+                     && one.isFile == many.isFile && one.identity == many.identity
+                     && one.namedIdentity == many.namedIdentity
+                     && one.reachedIdentity == many.reachedIdentity && one.stamp == many.stamp
+                     && one.birthMsecs == many.birthMsecs && one.links == many.links,
+                 qPrintable(names.at(i)));
+    }
+    // A link names the file itself, however it spells its way there.
+    QCOMPARE(stats.at(3).namedIdentity, stats.at(0).identity);
+    QVERIFY(!stats.at(6).exists);
+}
 
 void TestSafeFs::pointLinkTo_fileSwappedInMeanwhile_isNeverLost()
 {
