@@ -84,6 +84,36 @@ void CommandRunner::showUsage()
     fflush(stderr);
 }
 
+QByteArray CommandRunner::isoTime(qint64 msecs)
+{
+    // As QDateTime writes it (Qt::ISODateWithMs, UTC), without building one
+    // for each of many versions.
+    const qint64 days = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86399999) / 86400000);
+    const qint64 rest = msecs - days * 86400000;
+    const QDate date = QDate(1970, 1, 1).addDays(days);
+    if (date.year() < 0 || date.year() > 9999)
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1();
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
+                                     date.year(), date.month(), date.day(), int(rest / 3600000),
+                                     int(rest / 60000 % 60), int(rest / 1000 % 60),
+                                     int(rest % 1000));
+    return QByteArray(text, length);
+}
+
+QByteArray CommandRunner::jsonString(const QString &text)
+{
+    // Most names need no escape; the others are escaped as QJsonDocument
+    // escapes them.
+    bool plain = true;
+    for (const QChar c : text)
+        plain = plain && c.unicode() >= 0x20 && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    if (plain)
+        return '"' + text.toUtf8() + '"';
+    const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
 void CommandRunner::printJson(const QJsonValue &document)
 {
     const QJsonDocument json = document.isArray() ? QJsonDocument(document.toArray())
@@ -476,11 +506,11 @@ int CommandRunner::listVersions()
     VersionListing listing;
     if (const int status = readTarget(&listing))
         return status;
-    // Only what is printed is made: a folder of many versions lists as
-    // fast as it is read.
+    // Only what is printed is made, and the versions' JSON is written as
+    // text, so that a folder of many versions lists as fast as it is read.
     QString lines;
     QStringList names;
-    QJsonArray versions;
+    QByteArray versions;
     const QString keptMark = QLatin1Char('\t') + tr("kept");
     for (int i = 0; i < listing.entries.size(); ++i) {
         if (!listing.isVersion(i))
@@ -493,17 +523,14 @@ int CommandRunner::listVersions()
                 + escaped(entry.name) + (listing.isKept(i) ? keptMark : QString())
                 + QLatin1Char('\n');
         } else {
-            versions.append(QJsonObject {
-                {QStringLiteral("name"), entry.name},
-                {QStringLiteral("current"), listing.isCurrent(i)},
-                {QStringLiteral("kept"), listing.isKept(i)},
-                {QStringLiteral("verified"), VerifiedNames[listing.verified(i)]},
-                {QStringLiteral("size"), entry.size},
-                {QStringLiteral("birth"),
-                 entry.birthKnown
-                     ? QJsonValue(QDateTime::fromMSecsSinceEpoch(entry.birthMsecs, Qt::UTC)
-                                      .toString(Qt::ISODateWithMs))
-                     : QJsonValue(QJsonValue::Null)}});
+            // The keys in the order QJsonDocument writes them.
+            versions += versions.isEmpty() ? "{\"birth\":" : ",{\"birth\":";
+            versions += entry.birthKnown ? '"' + isoTime(entry.birthMsecs) + '"' : QByteArray("null");
+            versions += listing.isCurrent(i) ? ",\"current\":true" : ",\"current\":false";
+            versions += listing.isKept(i) ? ",\"kept\":true" : ",\"kept\":false";
+            versions += ",\"name\":" + jsonString(entry.name) + ",\"size\":"
+                + QByteArray::number(entry.size) + ",\"verified\":\""
+                + VerifiedNames[listing.verified(i)] + "\"}";
         }
     }
     if (line.null) {
@@ -514,11 +541,14 @@ int CommandRunner::listVersions()
         print(lines);
         return Done;
     }
-    printJson(QJsonObject {{QStringLiteral("target"),
-                            QJsonObject {{QStringLiteral("dir"), listing.dir.absolutePath()},
-                                         {QStringLiteral("name"), listing.linkName()},
-                                         {QStringLiteral("follows"), listing.follows()}}},
-                           {QStringLiteral("versions"), versions}});
+    const QJsonObject target {{QStringLiteral("dir"), listing.dir.absolutePath()},
+                              {QStringLiteral("name"), listing.linkName()},
+                              {QStringLiteral("follows"), listing.follows()}};
+    const QByteArray text = "{\"target\":" + QJsonDocument(target).toJson(QJsonDocument::Compact)
+        + ",\"versions\":[" + versions + "]}\n";
+    fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    fflush(stdout);
+    printedJson = true;
     return Done;
 }
 

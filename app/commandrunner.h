@@ -34,6 +34,10 @@ public:
     // Says that the configuration named cannot be read, and why.
     int refuseConfiguration(const QString &fileName);
 
+    // A time in milliseconds since the epoch, in ISO 8601 UTC with
+    // milliseconds, as QDateTime writes it.
+    static QByteArray isoTime(qint64 msecs);
+
 private:
     int listTargets();
     int listVersions();
@@ -107,6 +111,8 @@ private:
     QVector<ConfiguredTarget> targets;
     QString lastComplaint;
     bool printedJson = false;
+    // A string as JSON writes it, quotes included.
+    static QByteArray jsonString(const QString &text);
 };
 
 #endif // COMMANDRUNNER_H

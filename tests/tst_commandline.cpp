@@ -1,4 +1,5 @@
 #include "body.h"
+#include "commandrunner.h"
 #include "configstore.h"
 #include "pathlock.h"
 #include "rowdriver.h"
@@ -24,6 +25,8 @@ private slots:
     void command_data();
     void command();
     void windowAndCommandLine_shareOneHistory();
+    void isoTime_asQDateTimeWritesIt_data();
+    void isoTime_asQDateTimeWritesIt();
     void pruneAgainstSet_linkNeverDanglesNoVersionLost();
     void setDuringALongAdd_isNotKeptWaiting();
     void exportImport_roundTrip_data();
@@ -686,6 +689,24 @@ void TestCommandLine::command()
 
 // A pick in the window and a step back from the command line, and back
 // again from the window: one history.
+void TestCommandLine::isoTime_asQDateTimeWritesIt_data()
+{
+    QTest::addColumn<qint64>("msecs");
+    QTest::newRow("the epoch") << qint64(0);
+    QTest::newRow("a millisecond before it") << qint64(-1);
+    QTest::newRow("a leap day") << qint64(951782400123);
+    QTest::newRow("the last of year 9999") << qint64(253402300799999);
+    QTest::newRow("year 10000") << qint64(253402300800000);
+    QTest::newRow("before year 1") << qint64(-62135596800001);
+}
+
+void TestCommandLine::isoTime_asQDateTimeWritesIt()
+{
+    QFETCH(qint64, msecs);
+    QCOMPARE(CommandRunner::isoTime(msecs),
+             QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1());
+}
+
 void TestCommandLine::windowAndCommandLine_shareOneHistory()
 {
     dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
