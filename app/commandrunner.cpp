@@ -92,12 +92,14 @@ QByteArray CommandRunner::isoTime(qint64 msecs)
     const qint64 rest = msecs - days * 86400000;
     const QDate date = QDate(1970, 1, 1).addDays(days);
     if (date.year() < 0 || date.year() > 9999)
-        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1();
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)
+            .toString(Qt::ISODateWithMs)
+            .toLatin1();
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
-                                     date.year(), date.month(), date.day(), int(rest / 3600000),
-                                     int(rest / 60000 % 60), int(rest / 1000 % 60),
-                                     int(rest % 1000));
+    const int length
+        = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(),
+                        date.month(), date.day(), int(rest / 3600000), int(rest / 60000 % 60),
+                        int(rest / 1000 % 60), int(rest % 1000));
     return QByteArray(text, length);
 }
 
@@ -525,11 +527,12 @@ int CommandRunner::listVersions()
         } else {
             // The keys in the order QJsonDocument writes them.
             versions += versions.isEmpty() ? "{\"birth\":" : ",{\"birth\":";
-            versions += entry.birthKnown ? '"' + isoTime(entry.birthMsecs) + '"' : QByteArray("null");
+            versions
+                += entry.birthKnown ? '"' + isoTime(entry.birthMsecs) + '"' : QByteArray("null");
             versions += listing.isCurrent(i) ? ",\"current\":true" : ",\"current\":false";
             versions += listing.isKept(i) ? ",\"kept\":true" : ",\"kept\":false";
-            versions += ",\"name\":" + jsonString(entry.name) + ",\"size\":"
-                + QByteArray::number(entry.size) + ",\"verified\":\""
+            versions += ",\"name\":" + jsonString(entry.name)
+                + ",\"size\":" + QByteArray::number(entry.size) + ",\"verified\":\""
                 + VerifiedNames[listing.verified(i)] + "\"}";
         }
     }

@@ -178,8 +178,7 @@ static int measureOne(int n, const QString &program)
     }
     for (int r = 0; r < repeats; ++r) {
         // A version in the middle, brought into view first, as a user would.
-        const QString name
-            = QStringLiteral("app-%1.exe").arg(n / 2 + r, 6, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("app-%1.exe").arg(n / 2 + r, 6, 10, QLatin1Char('0'));
         ExeFile *row = body.showVersion(name);
         settle();
         body.repaint();
@@ -245,8 +244,8 @@ int main(int argc, char *argv[])
         sizes = {1000, 10000, 100000};
     std::sort(sizes.begin(), sizes.end());
 
-    std::printf("%8s %9s %10s %8s %8s %9s %8s %9s %6s\n", "N", "floor s", "listing s",
-                "pick s", "new s", "scroll s", "--list s", "peak MiB", "x flr");
+    std::printf("%8s %9s %10s %8s %8s %9s %8s %9s %6s\n", "N", "floor s", "listing s", "pick s",
+                "new s", "scroll s", "--list s", "peak MiB", "x flr");
     bool allMet = true;
     QStringList verdicts;
     for (int n : qAsConst(sizes)) {
@@ -255,8 +254,8 @@ int main(int argc, char *argv[])
         one.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--one"), QString::number(n)});
         one.waitForFinished(-1);
-        const QStringList f = QString::fromLatin1(one.readAllStandardOutput()).simplified().split(
-            QLatin1Char(' '));
+        const QStringList f
+            = QString::fromLatin1(one.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
         if (f.size() != 9) {
             std::printf("%8d failed\n", n);
             allMet = false;
@@ -268,10 +267,10 @@ int main(int argc, char *argv[])
                      peak = f.at(7).toDouble(), start = f.at(8).toDouble();
         // Each figure against its floor; the command's floor holds the start
         // of a process.
-        const double worst = std::max({listing / floor, pick / floor, arrival / floor,
-                                       step / floor, list / (floor + start)});
-        std::printf("%8d %9.3f %10.3f %8.3f %8.3f %9.4f %8.3f %9.1f %5.2fx\n", n, floor,
-                    listing, pick, arrival, step, list, peak, worst);
+        const double worst = std::max(
+            {listing / floor, pick / floor, arrival / floor, step / floor, list / (floor + start)});
+        std::printf("%8d %9.3f %10.3f %8.3f %8.3f %9.4f %8.3f %9.1f %5.2fx\n", n, floor, listing,
+                    pick, arrival, step, list, peak, worst);
         std::fflush(stdout);
         const auto goal = [&](const QString &what, bool met) {
             verdicts << QStringLiteral("goal at %1: %2: %3")

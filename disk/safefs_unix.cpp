@@ -210,11 +210,11 @@ static SafeFs::EntryStat statAt(int dirFd, const QByteArray &name)
     result.size = qint64(sx.stx_size);
     result.modifiedMsecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
     char stamp[160];
-    const int length = std::snprintf(
-        stamp, sizeof stamp, "%lld/%lld.%u/%lld.%u/%llu:%llu", qlonglong(sx.stx_size),
-        qlonglong(sx.stx_mtime.tv_sec), unsigned(sx.stx_mtime.tv_nsec),
-        qlonglong(sx.stx_ctime.tv_sec), unsigned(sx.stx_ctime.tv_nsec), qulonglong(device),
-        qulonglong(sx.stx_ino));
+    const int length
+        = std::snprintf(stamp, sizeof stamp, "%lld/%lld.%u/%lld.%u/%llu:%llu",
+                        qlonglong(sx.stx_size), qlonglong(sx.stx_mtime.tv_sec),
+                        unsigned(sx.stx_mtime.tv_nsec), qlonglong(sx.stx_ctime.tv_sec),
+                        unsigned(sx.stx_ctime.tv_nsec), qulonglong(device), qulonglong(sx.stx_ino));
     result.stamp = QByteArray(stamp, length);
     if (sx.stx_mask & STATX_BTIME) {
         result.birthKnown = true;
@@ -237,7 +237,8 @@ QVector<SafeFs::EntryStat> SafeFs::statEntries(const QString &dirPath, const QSt
     if (dirFd >= 0)
         ::close(dirFd);
 #else
-    const QString folder = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
+    const QString folder
+        = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
     for (const QString &name : names)
         stats.append(statEntry(folder + name));
 #endif

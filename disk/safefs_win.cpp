@@ -149,7 +149,8 @@ QVector<SafeFs::EntryStat> SafeFs::statEntries(const QString &dirPath, const QSt
 {
     QVector<EntryStat> stats;
     stats.reserve(names.size());
-    const QString folder = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
+    const QString folder
+        = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
     for (const QString &name : names)
         stats.append(statEntry(folder + name));
     return stats;

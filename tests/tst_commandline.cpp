@@ -208,14 +208,15 @@ TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 // ("; " between them: a command line, "rm NAME", "write NAME" for a file the
 // program writes (WORK/NAME: in the working directory), "undecodable" for a version whose name is
 // not UTF-8, "fifo history" or "cut history" (a line cut short by a kill), "ln TARGET NAME" for
-// another link, "hard TARGET NAME" for a second name of a file, "chattr +i [NAME]", "forge PATH" for a history line going back to PATH, "lock" to
-// hold the folder's lock as another Quillfen would, or "block history" or "block trash", a file
-// where that folder belongs; "alias" for WORK/alias, another path to DIR, with app.exe linked
-// through it; "odd config" for WORK/odd.cfg, whose first two targets name no file); the arguments
-// (split at blanks; "strace OPTIONS --" first runs the binary under strace, "tty" on a terminal);
-// the exit status; a pattern for all of standard output, or "json:" and fields of its JSON; one
-// found in standard error; what app.exe leads to afterwards. "\n" and "\t" stand for a line break
-// and a tab, VERSIONS for the listing of the three with app-1.exe current.
+// another link, "hard TARGET NAME" for a second name of a file, "chattr +i [NAME]", "forge PATH"
+// for a history line going back to PATH, "lock" to hold the folder's lock as another Quillfen
+// would, or "block history" or "block trash", a file where that folder belongs; "alias" for
+// WORK/alias, another path to DIR, with app.exe linked through it; "odd config" for WORK/odd.cfg,
+// whose first two targets name no file); the arguments (split at blanks; "strace OPTIONS --" first
+// runs the binary under strace, "tty" on a terminal); the exit status; a pattern for all of
+// standard output, or "json:" and fields of its JSON; one found in standard error; what app.exe
+// leads to afterwards. "\n" and "\t" stand for a line break and a tab, VERSIONS for the listing of
+// the three with app-1.exe current.
 static const char CommandTable[] = R"(
 follow | link | settled | -e --follow app.exe | 0 | app-3.exe\n |  | app-3.exe
 follow, as JSON | link | settled | --json --follow app.exe | 0 | json:follows=true before=app-1.exe after=app-3.exe changed=true |  | app-3.exe

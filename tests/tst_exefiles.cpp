@@ -251,10 +251,9 @@ void TestExeFiles::arrange_linkMovesNoVersion()
     QFETCH(bool, linkBornKnown);
     VersionListing listing(QFileInfo(QStringLiteral("/srv/app/app.exe")));
     // In the order of their names, as the folder is read.
-    const QVector<QPair<QString, qint64>> born {{"app-0.exe", 9}, {"app-1.exe", 1},
-                                                {"app-2.exe", 5}, {"app-3.exe", 5},
-                                                {"app-4.exe", 9}, {"app-5.exe", 5},
-                                                {"app.exe", linkBorn}};
+    const QVector<QPair<QString, qint64>> born {
+        {"app-0.exe", 9}, {"app-1.exe", 1}, {"app-2.exe", 5},     {"app-3.exe", 5},
+        {"app-4.exe", 9}, {"app-5.exe", 5}, {"app.exe", linkBorn}};
     for (const auto &file : born) {
         VersionEntry entry;
         entry.name = file.first;
@@ -269,8 +268,9 @@ void TestExeFiles::arrange_linkMovesNoVersion()
         order << entry.name;
     QCOMPARE(listing.targetIndex, 0);
     // The versions' order of a folder without the link.
-    QCOMPARE(order, (QStringList {"app.exe", "app-0.exe", "app-4.exe", "app-2.exe", "app-3.exe",
-                                  "app-5.exe", "app-1.exe"}));
+    QCOMPARE(order,
+             (QStringList {"app.exe", "app-0.exe", "app-4.exe", "app-2.exe", "app-3.exe",
+                           "app-5.exe", "app-1.exe"}));
 }
 
 void TestExeFiles::findLink_empty_createsNothing()

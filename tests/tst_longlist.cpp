@@ -91,7 +91,8 @@ void TestLongList::openLongList()
 
 bool TestLongList::inView(const ExeFile *row) const
 {
-    const QWidget *viewport = body->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
+    const QWidget *viewport
+        = body->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
     const QRect shown(row->mapTo(viewport, QPoint()), row->size());
     return row->isVisible() && viewport->rect().contains(shown);
 }
@@ -116,14 +117,16 @@ void TestLongList::lastVersion_reachedPickedRenamed()
 {
     QFETCH(bool, byKey);
     openLongList();
-    const QString last
-        = VersionListing::read(QFileInfo(dir->path(QStringLiteral("app.exe")))).entries.constLast().name;
+    const QString last = VersionListing::read(QFileInfo(dir->path(QStringLiteral("app.exe"))))
+                             .entries.constLast()
+                             .name;
     if (byKey) {
         body->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(body.data()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         settle();
-        QCOMPARE(nameOf(qobject_cast<ExeFile *>(QApplication::focusWidget()->parentWidget())), last);
+        QCOMPARE(nameOf(qobject_cast<ExeFile *>(QApplication::focusWidget()->parentWidget())),
+                 last);
     } else {
         scrollTo(bar()->maximum());
     }

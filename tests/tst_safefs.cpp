@@ -42,16 +42,14 @@ void TestSafeFs::statEntries_tellWhatStatEntryTells()
                         dir.path(QStringLiteral("spelled"))));
     QVERIFY(QFile::link(QStringLiteral("gone.exe"), dir.path(QStringLiteral("dangling"))));
     QVERIFY(QDir().mkdir(dir.path(QStringLiteral("sub"))));
-    const QStringList names {"app-1.exe", "app.exe",  "abs",    "spelled",
-                             "dangling",  "sub",      "absent"};
+    const QStringList names {"app-1.exe", "app.exe", "abs", "spelled", "dangling", "sub", "absent"};
     const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(dir.path(), names);
     QCOMPARE(stats.size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         const SafeFs::EntryStat one = SafeFs::statEntry(dir.path(names.at(i)));
         const SafeFs::EntryStat &many = stats.at(i);
-        QVERIFY2(one.exists == many.exists && one.isLink == many.isLink
-                     && one.isFile == many.isFile && one.identity == many.identity
-                     && one.namedIdentity == many.namedIdentity
+        QVERIFY2(one.exists == many.exists && one.isLink == many.isLink && one.isFile == many.isFile
+                     && one.identity == many.identity && one.namedIdentity == many.namedIdentity
                      && one.reachedIdentity == many.reachedIdentity && one.stamp == many.stamp
                      && one.birthMsecs == many.birthMsecs && one.links == many.links,
                  qPrintable(names.at(i)));

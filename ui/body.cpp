@@ -501,8 +501,8 @@ void Body::placeRows(int extra, int viewTop)
     }
     const QVector<ExeFile *> before = exeFiles.items;
     const QVector<ExeFile *> retired = exeFiles.showRange(first, last, extra);
-    const bool samePlaces = first == placedFirst && last == placedLast
-        && before == exeFiles.items && retired.isEmpty();
+    const bool samePlaces = first == placedFirst && last == placedLast && before == exeFiles.items
+        && retired.isEmpty();
     placedFirst = first;
     placedLast = last;
     if (!samePlaces) {
@@ -516,6 +516,20 @@ void Body::placeRows(int extra, int viewTop)
                 continue;
             }
             TargetList->addWidget(row, at++, 0, 1, 1);
+        }
+        // Tab goes down the rows as they stand, reused ones too.
+        QWidget *previous = nullptr;
+        for (ExeFile *row : qAsConst(exeFiles.items)) {
+            if (row->index < first || row->index > last)
+                continue;
+            for (QWidget *field :
+                 {static_cast<QWidget *>(row->Select), static_cast<QWidget *>(row->Name),
+                  static_cast<QWidget *>(row->Link), static_cast<QWidget *>(row->ChangeLinkB),
+                  static_cast<QWidget *>(row->RenameB)}) {
+                if (previous)
+                    QWidget::setTabOrder(previous, field);
+                previous = field;
+            }
         }
     }
     // A new row in a list on the screen shows at once, not once the event

@@ -293,10 +293,10 @@ void ExeFiles::markRow(ExeFile *row)
     if (row->Select->isEnabled() == otherLink) {
         row->Select->setEnabled(!otherLink);
         row->RenameB->setEnabled(!otherLink);
-        row->Select->setToolTip(
-            otherLink ? tr("A link to %1, not a version of %2: it cannot be picked")
-                            .arg(row->entry.linkTarget, listing.linkName())
-                      : keysTip());
+        row->Select->setToolTip(otherLink
+                                    ? tr("A link to %1, not a version of %2: it cannot be picked")
+                                          .arg(row->entry.linkTarget, listing.linkName())
+                                    : keysTip());
     }
     // Each change restyles or relays the widget: only what differs.
     if (row->Select->isChecked() != current)
