@@ -192,6 +192,8 @@ void TestLongList::newVersion_arrivesWithoutMovingTheView()
 {
     openLongList();
     scrollTo(bar()->maximum() / 2);
+    // A row exactly at the view's top edge: the version the view stays on.
+    scrollTo(topRowInView()->y());
     const QString atTop = nameOf(topRowInView());
     const QString newest = QStringLiteral("app-new.exe");
     VersionDir::write(dir->path(newest), "new");

@@ -566,7 +566,7 @@ void Body::placeRows(int extra, int viewTop)
             // Kept for its focus, where it would stand in a whole list.
             const QRect rows = TargetList->contentsRect();
             row->setGeometry(rows.left(), rowTop(row->index), rows.width(),
-                             qMax(1, versionRowHeight));
+                             qMax(1, row->isTarget ? targetRowHeight : versionRowHeight));
         }
     }
     placing = false;
@@ -648,6 +648,8 @@ void Body::selectTarget(int idx)
         // paint happens before it is shown again.
         TargetListFrame->hide();
         clearTargetList();
+        // Another target's list starts at its top.
+        scroll->setValue(0);
     }
     exeFiles.setListing(std::move(listing));
     const VersionListing &shown = exeFiles.listing;
