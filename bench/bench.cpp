@@ -95,7 +95,7 @@ static double screenFloor(int rows)
         row->show();
     }
     settle();
-    window.repaint();
+    scroll->repaint();
     return seconds(timer);
 }
 
@@ -156,6 +156,8 @@ static int measureOne(int n, const QString &program)
         const int screen = scroll->viewport()->height() / 30 + 1;
         floors << readFloor(dir.path()) + screenFloor(screen);
     }
+    // Each figure ends with the rows painted: the list, which a change
+    // repaints; the rest of the window paints as often with ten versions.
     QElapsedTimer timer;
     for (int r = 0; r < repeats; ++r) {
         chooser->setCurrentIndex(1);
@@ -163,17 +165,17 @@ static int measureOne(int n, const QString &program)
         timer.start();
         chooser->setCurrentIndex(0);
         settle();
-        body.repaint();
+        scroll->repaint();
         listings << seconds(timer);
     }
     for (int r = 0; r < repeats + 2; ++r) {
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
         settle();
-        body.repaint();
+        scroll->repaint();
         timer.start();
         scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         settle();
-        body.repaint();
+        scroll->repaint();
         steps << seconds(timer);
     }
     for (int r = 0; r < repeats; ++r) {
@@ -181,14 +183,14 @@ static int measureOne(int n, const QString &program)
         const QString name = QStringLiteral("app-%1.exe").arg(n / 2 + r, 6, 10, QLatin1Char('0'));
         ExeFile *row = body.showVersion(name);
         settle();
-        body.repaint();
+        scroll->repaint();
         if (!row)
             break;
         QRadioButton *pick = row->findChild<QRadioButton *>(QStringLiteral("Select"));
         timer.start();
         pick->click();
         settle();
-        body.repaint();
+        scroll->repaint();
         picks << seconds(timer);
     }
     for (int r = 0; r < repeats; ++r) {
@@ -200,7 +202,7 @@ static int measureOne(int n, const QString &program)
         timer.start();
         QMetaObject::invokeMethod(&body, "changedTargets");
         settle();
-        body.repaint();
+        scroll->repaint();
         arrivals << seconds(timer);
     }
     figures.peak = peakMegabytes();

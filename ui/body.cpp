@@ -545,22 +545,20 @@ void Body::placeRows(int extra, int viewTop)
         row->hide();
         row->deleteLater();
     }
-    const auto placeSpace = [&] {
-        const int spacing = qMax(0, TargetList->verticalSpacing());
-        const int version = qMax(1, versionRowHeight) + spacing;
-        const int above = count > 0 ? rowOffset(first) : 0;
-        const int below = last >= 0 ? (count - 1 - last) * version : 0;
-        const QMargins margins(0, first > 0 ? above : 0, 0, below);
-        if (TargetList->contentsMargins() != margins)
-            TargetList->setContentsMargins(margins);
-    };
+    // The space of the versions above and below the rows made, so that the
+    // list is as high as all of them and each row stands where it would.
     measureRows();
-    if (count > WholeListRows || TargetList->contentsMargins() != QMargins()) {
-        placeSpace();
+    const int spacing = qMax(0, TargetList->verticalSpacing());
+    const int above = count > 0 && first > 0 ? rowOffset(first) : 0;
+    const int below = last >= 0 ? (count - 1 - last) * (qMax(1, versionRowHeight) + spacing) : 0;
+    const QMargins margins(0, above, 0, below);
+    const bool spaceChanged = TargetList->contentsMargins() != margins;
+    if (spaceChanged)
+        TargetList->setContentsMargins(margins);
+    // Laid out at once, so that the rows stand where the view is now; not
+    // again where nothing moved.
+    if (spaceChanged || !samePlaces)
         gridLayout_5->activate();
-    } else if (!samePlaces) {
-        gridLayout_5->activate();
-    }
     for (ExeFile *row : qAsConst(exeFiles.items)) {
         if (row->index < first || row->index > last) {
             // Kept for its focus, where it would stand in a whole list.

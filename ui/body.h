@@ -45,7 +45,7 @@ public:
     // Lists of up to this many versions have all their rows; a longer one
     // has rows for the versions in view and this many on each side.
     static const int WholeListRows = 64;
-    static const int RowsBeyondView = 8;
+    static const int RowsBeyondView = 4;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
