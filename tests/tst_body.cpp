@@ -70,8 +70,29 @@ private slots:
     void targets_namingNoFile_leftOutAndTold_data();
     void targets_namingNoFile_leftOutAndTold();
     void listing_linkThroughAnotherSpelling_marksItsVersion();
+    void longList_lastVersionReachedPickedRenamed_data();
+    void longList_lastVersionReachedPickedRenamed();
+    void longList_typedNamesKeptWhileScrolling();
+    void longList_newVersionArrivesWithoutMovingTheView();
 
 private:
+    // 5,000 versions, app-00000.exe (the oldest) to app-04999.exe, the link
+    // on the newest: only the rows in view are made.
+    void openLongList();
+    QScrollBar *bar() const
+    {
+        return body->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->verticalScrollBar();
+    }
+    void scrollTo(int value)
+    {
+        bar()->setValue(value);
+        RowDriver::settle();
+    }
+    // The row shows whole in the view; the first that does; the row of a
+    // version, whatever is typed in it.
+    bool inView(const ExeFile *row) const;
+    ExeFile *topRowInView() const;
+    ExeFile *rowOf(const QString &name) const;
     void addTarget(const QString &rest) { config.add(QStringLiteral("Target"), QString(), rest); }
     Body *makeBody();
     // app-1.exe and app-2.exe, the link app.exe to app-1.exe, in a window.
@@ -941,6 +962,141 @@ void TestBody::darkPalette_fieldTextStaysReadable()
     QVERIFY2(readable >= 4.5, qPrintable(QString::number(readable)));
     const double visible = contrastWith(radio, radio.pixel(0, 0));
     QVERIFY2(visible >= 3, qPrintable(QString::number(visible)));
+}
+
+void TestBody::openLongList()
+{
+    // The oldest versions, those at the end of the list, are born apart; the
+    // others may share a millisecond.
+    for (int i = 0; i < 5000; ++i) {
+        if (i < 40)
+            QTest::qSleep(2);
+        VersionDir::write(dir->path(QStringLiteral("app-%1.exe").arg(i, 5, 10, QLatin1Char('0'))),
+                          "v");
+    }
+    dir->link(QStringLiteral("app-04999.exe"), QStringLiteral("app.exe"));
+    addTarget(QStringLiteral(" app.exe \"%1\"").arg(dir->path()));
+    makeBody();
+    QCOMPARE(body->listedCount(), 5001);
+    QVERIFY2(rows().size() < 100, qPrintable(QString::number(rows().size())));
+}
+
+ExeFile *TestBody::rowOf(const QString &name) const
+{
+    const QList<ExeFile *> shown = rows();
+    const auto found = std::find_if(shown.begin(), shown.end(),
+                                    [&name](ExeFile *row) { return row->entry.name == name; });
+    return found == shown.end() ? nullptr : *found;
+}
+
+bool TestBody::inView(const ExeFile *row) const
+{
+    const QWidget *viewport
+        = body->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
+    const QRect shown(row->mapTo(viewport, QPoint()), row->size());
+    return row->isVisible() && viewport->rect().contains(shown);
+}
+
+ExeFile *TestBody::topRowInView() const
+{
+    const QList<ExeFile *> shown = rows();
+    const auto first
+        = std::find_if(shown.begin(), shown.end(), [this](ExeFile *row) { return inView(row); });
+    return first == shown.end() ? nullptr : *first;
+}
+
+void TestBody::longList_lastVersionReachedPickedRenamed_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("End key") << true;
+    QTest::newRow("scroll bar") << false;
+}
+
+void TestBody::longList_lastVersionReachedPickedRenamed()
+{
+    QFETCH(bool, byKey);
+    openLongList();
+    const QString last = QStringLiteral("app-00000.exe"); // the oldest
+    if (byKey) {
+        body->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(body.data()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        RowDriver::settle();
+        QCOMPARE(nameOf(qobject_cast<ExeFile *>(QApplication::focusWidget()->parentWidget())),
+                 last);
+    } else {
+        scrollTo(bar()->maximum());
+    }
+    QCOMPARE(bar()->value(), bar()->maximum());
+    ExeFile *row = rowNamed(last);
+    QVERIFY(row && inView(row));
+    QCOMPARE(rowNames().constLast(), last);
+
+    clickSelect(row);
+    RowDriver::settle();
+    QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), last);
+    QCOMPARE(current(), QStringList {last});
+
+    typeName(rowNamed(last), QStringLiteral("app-last.exe"));
+    QTest::keyClick(edit(rowNamed(QStringLiteral("app-last.exe")), "Name"), Qt::Key_Return);
+    RowDriver::settle();
+    QTRY_COMPARE(dir->linkTarget(QStringLiteral("app.exe")), QStringLiteral("app-last.exe"));
+    QCOMPARE(rowNames().constLast(), QStringLiteral("app-last.exe"));
+    QVERIFY(inView(rowNamed(QStringLiteral("app-last.exe"))));
+}
+
+// The focused row stays with its focus, cursor and text; another row's
+// typed name waits while its row shows other versions, through a new
+// listing too.
+void TestBody::longList_typedNamesKeptWhileScrolling()
+{
+    openLongList();
+    const QList<ExeFile *> top = rows();
+    const QString focusedName = nameOf(top.at(2));
+    const QString draftName = nameOf(top.at(3));
+    QLineEdit *focused = edit(top.at(2), "Name");
+    focused->setFocus();
+    QTRY_VERIFY(focused->hasFocus());
+    QTest::keyClick(focused, Qt::Key_End);
+    QTest::keyClicks(focused, QStringLiteral("-typed"));
+    QTest::keyClick(focused, Qt::Key_Left);
+    QLineEdit *draft = edit(top.at(3), "Name");
+    draft->end(false);
+    QTest::keyClicks(draft, QStringLiteral("-draft"));
+
+    scrollTo(bar()->maximum());
+    QVERIFY(!rowOf(draftName));
+    QVERIFY(focused->hasFocus());
+    QMetaObject::invokeMethod(body.data(), "changedTargets");
+    RowDriver::settle();
+    scrollTo(0);
+
+    ExeFile *again = rowOf(focusedName);
+    QVERIFY(again && inView(again));
+    QCOMPARE(edit(again, "Name"), focused);
+    QCOMPARE(focused->text(), focusedName + QStringLiteral("-typed"));
+    QCOMPARE(focused->cursorPosition(), focused->text().size() - 1);
+    QVERIFY(focused->hasFocus());
+    QLineEdit *back = edit(rowOf(draftName), "Name");
+    QCOMPARE(back->text(), draftName + QStringLiteral("-draft"));
+    QVERIFY(back->isModified());
+}
+
+void TestBody::longList_newVersionArrivesWithoutMovingTheView()
+{
+    openLongList();
+    scrollTo(bar()->maximum() / 2);
+    // A row exactly at the view's top edge: the version the view stays on.
+    scrollTo(topRowInView()->y());
+    const QString atTop = nameOf(topRowInView());
+    const QString newest = QStringLiteral("app-new.exe");
+    VersionDir::write(dir->path(newest), "new");
+    QTRY_COMPARE_WITH_TIMEOUT(body->listedCount(), 5002, 5000);
+    RowDriver::settle();
+    QCOMPARE(nameOf(topRowInView()), atTop);
+    QVERIFY(rows().size() < 100);
+    scrollTo(0);
+    QCOMPARE(rowNames().mid(0, 2), (QStringList {"app.exe", newest}));
 }
 
 QTEST_MAIN(TestBody)
