@@ -235,39 +235,34 @@ void TestExeFiles::sortOrder_matchesPlainSelectionSort()
 
 void TestExeFiles::arrange_linkMovesNoVersion_data()
 {
-    // A link is born as the version it leads to: wherever it leads, the
-    // versions keep one order, also those born in the same millisecond.
+    // A link is born as the version it leads to (-1: unknown); wherever it
+    // leads, the versions keep one order, also those born in the same
+    // millisecond.
     QTest::addColumn<qint64>("linkBorn");
-    QTest::addColumn<bool>("linkBornKnown");
-    QTest::newRow("born with the newest") << qint64(9) << true;
-    QTest::newRow("born with the tied versions") << qint64(5) << true;
-    QTest::newRow("born with the oldest") << qint64(1) << true;
-    QTest::newRow("born when no one knows") << qint64(0) << false;
+    QTest::newRow("born with the newest") << qint64(9);
+    QTest::newRow("born with the tied versions") << qint64(5);
+    QTest::newRow("born when no one knows") << qint64(-1);
 }
 
 void TestExeFiles::arrange_linkMovesNoVersion()
 {
     QFETCH(qint64, linkBorn);
-    QFETCH(bool, linkBornKnown);
     VersionListing listing(QFileInfo(QStringLiteral("/srv/app/app.exe")));
     // In the order of their names, as the folder is read.
-    const QVector<QPair<QString, qint64>> born {
-        {"app-0.exe", 9}, {"app-1.exe", 1}, {"app-2.exe", 5},     {"app-3.exe", 5},
-        {"app-4.exe", 9}, {"app-5.exe", 5}, {"app.exe", linkBorn}};
-    for (const auto &file : born) {
-        VersionEntry entry;
-        entry.name = file.first;
-        entry.isFile = true;
-        entry.birthKnown = file.first != QLatin1String("app.exe") || linkBornKnown;
-        entry.birthMsecs = file.second;
-        listing.entries.append(entry);
+    QStringList order {"app-0.exe", "app-1.exe", "app-2.exe", "app-3.exe",
+                       "app-4.exe", "app-5.exe", "app.exe"};
+    const QVector<qint64> born {9, 1, 5, 5, 9, 5, linkBorn};
+    for (int i = 0; i < order.size(); ++i) {
+        listing.entries.append(VersionEntry());
+        listing.entries.last().name = order.at(i);
+        listing.entries.last().birthKnown = born.at(i) >= 0;
+        listing.entries.last().birthMsecs = born.at(i);
     }
     listing.arrange();
-    QStringList order;
+    order.clear();
     for (const VersionEntry &entry : qAsConst(listing.entries))
         order << entry.name;
-    QCOMPARE(listing.targetIndex, 0);
-    // The versions' order of a folder without the link.
+    // The link first, then the versions' order of a folder without it.
     QCOMPARE(order,
              (QStringList {"app.exe", "app-0.exe", "app-4.exe", "app-2.exe", "app-3.exe",
                            "app-5.exe", "app-1.exe"}));

@@ -35,25 +35,31 @@ void TestSafeFs::statEntries_tellWhatStatEntryTells()
     VersionDir dir;
     QTemporaryDir other;
     dir.add(QStringLiteral("app-1.exe"), "1");
-    dir.link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
-    QVERIFY(QFile::link(dir.path(QStringLiteral("app-1.exe")), dir.path(QStringLiteral("abs"))));
     QVERIFY(QFile::link(dir.path(), other.filePath(QStringLiteral("alias"))));
-    QVERIFY(QFile::link(other.filePath(QStringLiteral("alias/app-1.exe")),
-                        dir.path(QStringLiteral("spelled"))));
-    QVERIFY(QFile::link(QStringLiteral("gone.exe"), dir.path(QStringLiteral("dangling"))));
     QVERIFY(QDir().mkdir(dir.path(QStringLiteral("sub"))));
+    for (const auto &link :
+         QVector<QPair<QString, QString>> {{"app-1.exe", "app.exe"},
+                                           {dir.path("app-1.exe"), "abs"},
+                                           {other.filePath("alias/app-1.exe"), "spelled"},
+                                           {"gone.exe", "dangling"}})
+        QVERIFY(QFile::link(link.first, dir.path(link.second)));
     const QStringList names {"app-1.exe", "app.exe", "abs", "spelled", "dangling", "sub", "absent"};
+    const auto told = [](const SafeFs::EntryStat &stat) {
+        return QByteArrayList {QByteArray::number(stat.exists),
+                               QByteArray::number(stat.isLink),
+                               QByteArray::number(stat.isFile),
+                               QByteArray::number(stat.links),
+                               stat.identity,
+                               stat.namedIdentity,
+                               stat.reachedIdentity,
+                               stat.stamp,
+                               QByteArray::number(stat.birthMsecs)}
+            .join(' ');
+    };
     const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(dir.path(), names);
     QCOMPARE(stats.size(), names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        const SafeFs::EntryStat one = SafeFs::statEntry(dir.path(names.at(i)));
-        const SafeFs::EntryStat &many = stats.at(i);
-        QVERIFY2(one.exists == many.exists && one.isLink == many.isLink && one.isFile == many.isFile
-                     && one.identity == many.identity && one.namedIdentity == many.namedIdentity
-                     && one.reachedIdentity == many.reachedIdentity && one.stamp == many.stamp
-                     && one.birthMsecs == many.birthMsecs && one.links == many.links,
-                 qPrintable(names.at(i)));
-    }
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(told(stats.at(i)), told(SafeFs::statEntry(dir.path(names.at(i)))));
     // A link names the file itself, however it spells its way there.
     QCOMPARE(stats.at(3).namedIdentity, stats.at(0).identity);
     QVERIFY(!stats.at(6).exists);
