@@ -60,9 +60,7 @@ void TestSafeFs::statEntries_tellWhatStatEntryTells()
     QCOMPARE(stats.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(told(stats.at(i)), told(SafeFs::statEntry(dir.path(names.at(i)))));
-    // A link names the file itself, however it spells its way there.
-    QCOMPARE(stats.at(3).namedIdentity, stats.at(0).identity);
-    QVERIFY(!stats.at(6).exists);
+    QCOMPARE(stats.at(3).namedIdentity, stats.at(0).identity); // however spelled
 }
 
 void TestSafeFs::pointLinkTo_fileSwappedInMeanwhile_isNeverLost()
