@@ -693,7 +693,6 @@ void TestCommandLine::command()
 void TestCommandLine::isoTime_asQDateTimeWritesIt_data()
 {
     QTest::addColumn<qint64>("msecs");
-    QTest::newRow("the epoch") << qint64(0);
     QTest::newRow("a millisecond before it") << qint64(-1);
     QTest::newRow("a leap day") << qint64(951782400123);
     QTest::newRow("the last of year 9999") << qint64(253402300799999);

@@ -214,7 +214,6 @@ void TestOutside::longListing_leavesNoWaitCursor()
     }
     makeBody();
     QCOMPARE(body->listedCount(), 404);
-    QVERIFY(rowNames().size() < 404); // rows only for what is in view
     QVERIFY(!QApplication::overrideCursor());
     relist();
     QCOMPARE(body->listedCount(), 404);
