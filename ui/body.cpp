@@ -443,11 +443,10 @@ int Body::rowIndexAt(int y) const
     return qBound(0, index + qMax(0, offset) / version, qMax(0, count - 1));
 }
 
-bool Body::measureRows()
+void Body::measureRows()
 {
     // A row is as high as its size hint (its height is fixed), so a row not
     // yet shown or laid out tells it as well.
-    bool changed = false;
     bool targetSeen = false;
     bool versionSeen = false;
     for (ExeFile *row : qAsConst(exeFiles.items)) {
@@ -456,13 +455,8 @@ bool Body::measureRows()
             continue;
         seen = true;
         row->ensurePolished();
-        int &known = row->isTarget ? targetRowHeight : versionRowHeight;
-        if (known != row->sizeHint().height()) {
-            known = row->sizeHint().height();
-            changed = true;
-        }
+        (row->isTarget ? targetRowHeight : versionRowHeight) = row->sizeHint().height();
     }
-    return changed;
 }
 
 void Body::placeRows(int extra, int viewTop)

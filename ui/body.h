@@ -93,8 +93,8 @@ private:
     // The same from the top of the first row, as the heights tell it.
     int rowOffset(int index) const;
     int rowIndexAt(int y) const;
-    // Learns the rows' heights from the rows made; true where they changed.
-    bool measureRows();
+    // Learns the rows' heights from the rows made.
+    void measureRows();
     // The row of the entry, made and scrolled into view.
     ExeFile *bringIntoView(int index);
     // The status bar shows the last action's problem, else what the listing

@@ -155,7 +155,8 @@ void ExeFiles::setListing(VersionListing next)
     linkIfMissing(&next);
     listing = std::move(next);
     targetIndex = listing.entries.isEmpty() ? -1 : listing.targetIndex;
-    QVector<ExeFile *> placed;
+    // Each row to the new place of its version, by name.
+    QVector<QPair<int, ExeFile *>> placed;
     placed.reserve(items.size());
     QSet<int> taken;
     for (ExeFile *row : qAsConst(items)) {
@@ -166,23 +167,23 @@ void ExeFiles::setListing(VersionListing next)
             continue;
         }
         taken.insert(at);
-        if (row->entry.sameAs(listing.entries.at(at)))
-            row->index = at;
-        else
-            row->index = -1 - at; // shown anew below, once the group lets go
-        placed.append(row);
+        placed.append({at, row});
     }
-    std::sort(placed.begin(), placed.end(), [](const ExeFile *a, const ExeFile *b) {
-        return (a->index < 0 ? -1 - a->index : a->index)
-            < (b->index < 0 ? -1 - b->index : b->index);
-    });
-    items = placed;
+    std::sort(placed.begin(), placed.end(),
+              [](const QPair<int, ExeFile *> &a, const QPair<int, ExeFile *> &b) {
+                  return a.first < b.first;
+              });
+    items.clear();
     group.setExclusive(false);
-    for (ExeFile *row : qAsConst(items)) {
-        if (row->index < 0)
-            bind(row, -1 - row->index);
-        else
+    for (const auto &place : qAsConst(placed)) {
+        ExeFile *row = place.second;
+        items.append(row);
+        if (row->entry.sameAs(listing.entries.at(place.first))) {
+            row->index = place.first;
             markRow(row);
+        } else {
+            bind(row, place.first); // the same name, another file or link
+        }
     }
     group.setExclusive(true);
 }
