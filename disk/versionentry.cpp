@@ -14,11 +14,17 @@ VersionEntry VersionEntry::read(const QDir &dir, const QString &name)
 QVector<VersionEntry> VersionEntry::readAll(const QDir &dir, const QStringList &names)
 {
     const QString dirPath = dir.absolutePath();
-    const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(dirPath, names);
     QVector<VersionEntry> entries;
     entries.reserve(names.size());
-    for (int i = 0; i < names.size(); ++i)
-        entries.append(fromStat(dirPath, names.at(i), stats.at(i)));
+    // A part at a time, so that the raw answers of a large folder are never
+    // held beside its entries.
+    const int part = 4096;
+    for (int from = 0; from < names.size(); from += part) {
+        const QStringList some = names.mid(from, part);
+        const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(dirPath, some);
+        for (int i = 0; i < some.size(); ++i)
+            entries.append(fromStat(dirPath, some.at(i), stats.at(i)));
+    }
     return entries;
 }
 

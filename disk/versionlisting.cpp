@@ -17,30 +17,31 @@ VersionListing VersionListing::read(const QFileInfo &targetFile)
     // name without regard to case, as a directory listing with the pattern
     // would give them; read directly, since QDir looks at every entry of the
     // directory several times.
-    QVector<QPair<QString, QString>> sorted;
-    QStringList undecodable;
-    for (const QString &name : SafeFs::entryNames(listing.dir.absolutePath(), &undecodable)) {
-        if (listing.isNamedLike(name))
-            sorted.append({name.toLower(), name});
-    }
-    for (const QString &name : qAsConst(undecodable))
-        listing.undecodable += listing.isNamedLike(name);
-    std::sort(sorted.begin(), sorted.end());
     QStringList names;
-    names.reserve(sorted.size());
-    for (const auto &name : qAsConst(sorted))
-        names.append(name.second);
-    listing.entries.reserve(names.size());
+    {
+        QVector<QPair<QString, QString>> sorted;
+        QStringList undecodable;
+        for (const QString &name : SafeFs::entryNames(listing.dir.absolutePath(), &undecodable)) {
+            if (listing.isNamedLike(name))
+                sorted.append({name.toLower(), name});
+        }
+        for (const QString &name : qAsConst(undecodable))
+            listing.undecodable += listing.isNamedLike(name);
+        std::sort(sorted.begin(), sorted.end());
+        names.reserve(sorted.size());
+        for (const auto &name : qAsConst(sorted))
+            names.append(name.second);
+    }
     // A hidden link name (.tool) is no other program's hidden file: the
     // target is listed like any other.
     const QString linkName = listing.linkName();
     if (linkName.startsWith(QLatin1Char('.')))
         names.append(linkName);
     // Subdirectories and links that lead nowhere are no versions.
-    for (const VersionEntry &entry : VersionEntry::readAll(listing.dir, names)) {
-        if (entry.isFile)
-            listing.entries.append(entry);
-    }
+    listing.entries = VersionEntry::readAll(listing.dir, names);
+    listing.entries.erase(std::remove_if(listing.entries.begin(), listing.entries.end(),
+                                         [](const VersionEntry &entry) { return !entry.isFile; }),
+                          listing.entries.end());
     listing.arrange();
     listing.state = FolderState::read(listing.dir.absolutePath());
     return listing;

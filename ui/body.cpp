@@ -609,12 +609,6 @@ void Body::selectTarget(int idx)
     const QDir dir = info.dir();
     BaseDir->setText(dir.absolutePath());
     watch(dir.absolutePath());
-    VersionListing listing = VersionListing::read(info);
-    // The state as every other Quillfen sees it, also where another one
-    // changed it.
-    Follow->setChecked(listing.follows());
-    if (anotherTarget)
-        buildWatch->setTargets({info});
 
     // What the user is working in stays where it is: the focus, and the
     // version at the top of the view.
@@ -630,6 +624,15 @@ void Body::selectTarget(int idx)
         anchorOffset = rowTop(anchorIndex) - scroll->value();
     }
     const int rowsBefore = exeFiles.listing.entries.size();
+    // The rows keep what they show; the old listing goes before the new one
+    // is read, so that a large folder is never held twice.
+    exeFiles.listing.entries = QVector<VersionEntry>();
+    VersionListing listing = VersionListing::read(info);
+    // The state as every other Quillfen sees it, also where another one
+    // changed it.
+    Follow->setChecked(listing.follows());
+    if (anotherTarget)
+        buildWatch->setTargets({info});
 
     const bool longListing = anotherTarget && listing.entries.size() > LongListing;
     if (longListing)
