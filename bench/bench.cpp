@@ -153,7 +153,8 @@ static int measureOne(int n, const QString &program)
     auto *scroll = body.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
     QVector<double> floors, listings, picks, arrivals, steps, lists;
     for (int r = 0; r < repeats; ++r) {
-        const int screen = scroll->viewport()->height() / 30 + 1;
+        // A screen of rows, or every row where fewer fill it.
+        const int screen = qMin(n + 1, scroll->viewport()->height() / 30 + 1);
         floors << readFloor(dir.path()) + screenFloor(screen);
     }
     // Each figure ends with the rows painted: the list, which a change
