@@ -78,7 +78,7 @@ private slots:
 private:
     // 5,000 versions, app-00000.exe (the oldest) to app-04999.exe, the link
     // on the newest: only the rows in view are made.
-    void openLongList();
+    void openLongList(int count = 5000);
     QScrollBar *bar() const
     {
         return body->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->verticalScrollBar();
@@ -962,20 +962,21 @@ void TestBody::darkPalette_fieldTextStaysReadable()
     QVERIFY2(visible >= 3, qPrintable(QString::number(visible)));
 }
 
-void TestBody::openLongList()
+void TestBody::openLongList(int count)
 {
     // The oldest versions, those at the end of the list, are born apart; the
     // others may share a millisecond.
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i < 40)
             QTest::qSleep(2);
         VersionDir::write(dir->path(QStringLiteral("app-%1.exe").arg(i, 5, 10, QLatin1Char('0'))),
                           "v");
     }
-    dir->link(QStringLiteral("app-04999.exe"), QStringLiteral("app.exe"));
+    dir->link(QStringLiteral("app-%1.exe").arg(count - 1, 5, 10, QLatin1Char('0')),
+              QStringLiteral("app.exe"));
     addTarget(QStringLiteral(" app.exe \"%1\"").arg(dir->path()));
     makeBody();
-    QCOMPARE(body->listedCount(), 5001);
+    QCOMPARE(body->listedCount(), count + 1);
     QVERIFY2(rows().size() < 100, qPrintable(QString::number(rows().size())));
 }
 
@@ -984,7 +985,8 @@ bool TestBody::inView(const ExeFile *row) const
     const QWidget *viewport
         = body->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
     const QRect shown(row->mapTo(viewport, QPoint()), row->size());
-    return row->isVisible() && viewport->rect().contains(shown);
+    return row->isVisible() && row->height() == row->sizeHint().height()
+        && viewport->rect().contains(shown);
 }
 
 ExeFile *TestBody::topRowInView() const
@@ -998,14 +1000,18 @@ ExeFile *TestBody::topRowInView() const
 void TestBody::longList_lastVersionReachedPickedRenamed_data()
 {
     QTest::addColumn<bool>("byKey");
-    QTest::newRow("End key") << true;
-    QTest::newRow("scroll bar") << false;
+    QTest::addColumn<int>("count");
+    QTest::newRow("End key") << true << 5000;
+    QTest::newRow("scroll bar") << false << 5000;
+    // Higher than any layout can be.
+    QTest::newRow("End key, 20,000 versions") << true << 20000;
 }
 
 void TestBody::longList_lastVersionReachedPickedRenamed()
 {
     QFETCH(bool, byKey);
-    openLongList();
+    QFETCH(int, count);
+    openLongList(count);
     const QString last = QStringLiteral("app-00000.exe"); // the oldest
     if (byKey) {
         body->activateWindow();
@@ -1075,7 +1081,10 @@ void TestBody::longList_newVersionArrivesWithoutMovingTheView()
     openLongList();
     scrollTo(bar()->maximum() / 2);
     // A row exactly at the view's top edge: the version the view stays on.
-    scrollTo(topRowInView()->y());
+    scrollTo(topRowInView()
+                 ->mapTo(body->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->widget(),
+                         QPoint())
+                 .y());
     const QString atTop = nameOf(topRowInView());
     const QString newest = QStringLiteral("app-new.exe");
     VersionDir::write(dir->path(newest), "new");

@@ -77,6 +77,17 @@ Body::Body(QWidget *parent)
     // Room the rows do not need stays below them.
     gridLayout_5->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2,
                           0);
+    // The rows made stand in a pane of their own: in the list's layout for a
+    // short list, placed by hand where they belong in a long one, whose
+    // height no layout can hold (layouts stop at 524,287 pixels).
+    rowPane = new QWidget(TargetListFrame);
+    rowPane->setObjectName(QStringLiteral("Rows"));
+    gridLayout_5->removeItem(TargetList);
+    TargetList->setParent(nullptr);
+    TargetList->setContentsMargins(0, 0, 0, 0);
+    rowPane->setLayout(TargetList);
+    gridLayout_5->addWidget(rowPane, 0, 0);
+    gridLayout_5->setSizeConstraint(QLayout::SetNoConstraint);
     // The platform's quit keys, and Ctrl+Q where the platform has none (as
     // under a Windows keyboard scheme).
     QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
@@ -163,6 +174,7 @@ Body::Body(QWidget *parent)
     connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placeRows(); });
     scrollArea->viewport()->installEventFilter(this);
+    TargetListFrame->installEventFilter(this);
     exeFiles.onBringIntoView = [this](int index) { return bringIntoView(index); };
     exeFiles.onLinkRefreshed = [this] { linkRefreshed(); };
     initTargets();
@@ -412,9 +424,9 @@ int Body::rowTop(int index) const
 {
     if (ExeFile *row = exeFiles.rowAt(index)) {
         if (index >= placedFirst && index <= placedLast)
-            return row->y();
+            return rowPane->y() + row->y();
     }
-    return TargetList->geometry().top() + rowOffset(index);
+    return gridLayout_5->contentsMargins().top() + rowOffset(index);
 }
 
 int Body::rowOffset(int index) const
@@ -431,7 +443,7 @@ int Body::rowIndexAt(int y) const
     const int count = exeFiles.listing.entries.size();
     const int spacing = qMax(0, TargetList->verticalSpacing());
     const int version = qMax(1, versionRowHeight) + spacing;
-    int offset = y - TargetList->geometry().top();
+    int offset = y - gridLayout_5->contentsMargins().top();
     int index = 0;
     if (exeFiles.targetIndex == 0) {
         const int target = qMax(1, targetRowHeight) + spacing;
@@ -505,8 +517,10 @@ void Body::placeRows(int extra, int viewTop)
         int at = 0;
         for (ExeFile *row : qAsConst(exeFiles.items)) {
             if (row->index < first || row->index > last) {
-                if (row->parentWidget() != TargetListFrame)
-                    row->setParent(TargetListFrame);
+                // Out of the grid but in its pane (a widget with the focus
+                // keeps it only where its parent stays).
+                if (row->parentWidget() != rowPane)
+                    row->setParent(rowPane);
                 continue;
             }
             TargetList->addWidget(row, at++, 0, 1, 1);
@@ -539,25 +553,36 @@ void Body::placeRows(int extra, int viewTop)
         row->hide();
         row->deleteLater();
     }
-    // The space of the versions above and below the rows made, so that the
-    // list is as high as all of them and each row stands where it would.
+    // A long list is as high as all its versions, and its rows stand where
+    // they would in it; a short one is laid out whole.
     measureRows();
-    const int spacing = qMax(0, TargetList->verticalSpacing());
-    const int above = count > 0 && first > 0 ? rowOffset(first) : 0;
-    const int below = last >= 0 ? (count - 1 - last) * (qMax(1, versionRowHeight) + spacing) : 0;
-    const QMargins margins(0, above, 0, below);
-    const bool spaceChanged = TargetList->contentsMargins() != margins;
-    if (spaceChanged)
-        TargetList->setContentsMargins(margins);
-    // Laid out at once, so that the rows stand where the view is now; not
-    // again where nothing moved.
-    if (spaceChanged || !samePlaces)
+    const bool whole = count <= WholeListRows;
+    const bool paneLaidOut = gridLayout_5->indexOf(rowPane) >= 0;
+    if (whole && !paneLaidOut) {
+        gridLayout_5->addWidget(rowPane, 0, 0);
+        TargetListFrame->setMinimumHeight(0);
+    } else if (!whole && paneLaidOut) {
+        gridLayout_5->removeWidget(rowPane);
+    }
+    const QMargins frame = gridLayout_5->contentsMargins();
+    if (!whole) {
+        const qint64 height = qint64(frame.top()) + rowOffset(count - 1) + qMax(1, versionRowHeight)
+            + frame.bottom();
+        TargetListFrame->setMinimumHeight(int(qMin<qint64>(height, QWIDGETSIZE_MAX)));
+        TargetList->activate();
+        rowPane->setGeometry(frame.left(), frame.top() + rowOffset(first),
+                             TargetListFrame->width() - frame.left() - frame.right(),
+                             TargetList->sizeHint().height());
+    }
+    // Laid out at once, so that the rows stand where the view is now.
+    if (!samePlaces || whole != paneLaidOut) {
+        TargetList->activate();
         gridLayout_5->activate();
+    }
     for (ExeFile *row : qAsConst(exeFiles.items)) {
         if (row->index < first || row->index > last) {
             // Kept for its focus, where it would stand in a whole list.
-            const QRect rows = TargetList->contentsRect();
-            row->setGeometry(rows.left(), rowTop(row->index), rows.width(),
+            row->setGeometry(0, rowTop(row->index) - rowPane->y(), rowPane->width(),
                              qMax(1, row->isTarget ? targetRowHeight : versionRowHeight));
         }
     }
@@ -590,7 +615,10 @@ ExeFile *Body::showVersion(const QString &name)
 
 bool Body::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == scrollArea->viewport() && event->type() == QEvent::Resize)
+    // The view's height tells which rows to make, the list's width how wide
+    // they are.
+    if ((watched == scrollArea->viewport() || watched == TargetListFrame)
+        && event->type() == QEvent::Resize)
         placeRows();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -696,7 +724,10 @@ void Body::selectTarget(int idx)
 void Body::fitToRows()
 {
     const int others = sizeHint().height() - scrollArea->sizeHint().height();
-    const int list = TargetListFrame->sizeHint().height() + 2 * scrollArea->frameWidth();
+    // A long list is as high as its versions, though its layout holds only
+    // the rows made.
+    const int list = qMax(TargetListFrame->sizeHint().height(), TargetListFrame->minimumHeight())
+        + 2 * scrollArea->frameWidth();
     int height = others + list;
     int width = this->width();
     fittedFrame = frameExtent();

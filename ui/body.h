@@ -129,6 +129,7 @@ private:
     int placedFirst = 0;
     int placedLast = -1;
     bool placing = false;
+    QWidget *rowPane = nullptr; // holds the TargetList grid
     // The rows' heights as laid out: the target's, each version's (-1 until
     // known), and the space between rows.
     int targetRowHeight = -1;
