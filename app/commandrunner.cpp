@@ -312,13 +312,16 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
         // Each problem of several on a line of its own.
         const QStringList problems
             = result.problems.isEmpty() ? QStringList {result.message} : result.problems;
-        // A pick refused for a changed content can be forced.
-        const bool changedContent = !result.verified.isEmpty()
-            && result.verified.first().state == QLatin1String("changed");
+        // A pick refused for a changed content can be forced, and so can
+        // what relies on a folder's state that cannot be read.
+        const bool changedContent = result.refusal == ActionResult::ContentChanged
+            && !result.verified.isEmpty();
         for (const QString &problem : problems)
             complain(
                 QStringLiteral("quillfen: ")
                 + (changedContent ? tr("%1; --force picks it all the same").arg(problem)
+                       : result.refusal == ActionResult::StateUnreadable
+                       ? tr("%1; --force goes ahead all the same").arg(problem)
                        : notAVersion
                        ? tr("%1; --list %2 shows the versions").arg(problem, line.operands.value(0))
                        : leaves ? tr("%1; --force renames it all the same").arg(problem)
@@ -647,12 +650,23 @@ int CommandRunner::add()
     if (const int status = actionTarget(&target))
         return status;
     VersionActions actions(target, line.dryRun);
+    actions.setForce(line.force);
     const QString name = QFileInfo(line.operands.at(1)).fileName();
     bool drawn = false;
+    // The bytes told are those of the phase the add is in.
+    auto phase = QSharedPointer<VersionActions::Phase>::create(VersionActions::Copying);
+    actions.setPhaseReport([phase, name, &drawn](VersionActions::Phase now) {
+        *phase = now;
+        if (now == VersionActions::Publishing && drawn)
+            fputs(QStringLiteral("\r%1\x1b[K").arg(tr("Adding %1").arg(name)).toLocal8Bit().constData(),
+                  stderr);
+    });
     showProgress(
         &actions,
-        [name](const QString &done, const QString &total) {
-            return tr("Copying %1: %2 of %3").arg(name, done, total);
+        [name, phase](const QString &done, const QString &total) {
+            return *phase == VersionActions::Checking
+                ? tr("Checking %1 against the versions: %2 of %3").arg(name, done, total)
+                : tr("Copying %1: %2 of %3").arg(name, done, total);
         },
         &drawn);
     const ActionResult result = checked(target, actions.add(line.operands.at(1), line.use));
@@ -680,7 +694,9 @@ int CommandRunner::prune()
     if (!readable(listing))
         return Refused;
     const QFileInfo link(listing.dir.absoluteFilePath(listing.linkName()));
-    const ActionResult result = VersionActions(link, line.dryRun).cleanUp(keep);
+    VersionActions actions(link, line.dryRun);
+    actions.setForce(line.force);
+    const ActionResult result = actions.cleanUp(keep);
     return finish(result, result.trashed);
 }
 
@@ -689,8 +705,9 @@ int CommandRunner::trash()
     QFileInfo target;
     if (const int status = actionTarget(&target))
         return status;
-    const ActionResult result
-        = VersionActions(target, line.dryRun).moveToTrash({line.operands.at(1)});
+    VersionActions actions(target, line.dryRun);
+    actions.setForce(line.force);
+    const ActionResult result = actions.moveToTrash({line.operands.at(1)});
     return finish(result, result.trashed);
 }
 
@@ -984,8 +1001,9 @@ int CommandRunner::runVersion()
     if (const int status = actionTarget(&target))
         return status;
     int status = -1;
-    const ActionResult result
-        = VersionActions(target).run(line.operands.at(1), line.operands.mid(2), &status);
+    VersionActions actions(target);
+    actions.setForce(line.force);
+    const ActionResult result = actions.run(line.operands.at(1), line.operands.mid(2), &status);
     // Where it ran in a process of its own (Windows), its status is ours.
     if (result.ok)
         return status;

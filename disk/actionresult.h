@@ -21,6 +21,8 @@ public:
         AlreadyDone, // what was asked for is so already: nothing to change
         LeavesList, // the new name would not be one of the target's versions
         BadName, // a name no version may have, asked for all the same
+        StateUnreadable, // the folder's state, which this relies on, cannot be read
+        ContentChanged, // the version is not as recorded, or changed while checked
     };
 
     static ActionResult refused(const QString &message, Refusal why = Refused)

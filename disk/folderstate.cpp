@@ -1,40 +1,43 @@
 #include "folderstate.h"
+#include "safefs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 const char FolderState::FileName[] = ".quillfen-state";
 
 static const char FormatKey[] = "quillfen-state";
 static const int Format = 1;
-// Far more than the marks of any folder; a larger file is no state of ours.
-static const qint64 LargestFile = 16 * 1024 * 1024;
 
 FolderState FolderState::read(const QString &dirPath)
 {
     FolderState state;
     state.filePath = QDir(dirPath).absoluteFilePath(QLatin1String(FileName));
-    QFile file(state.filePath);
-    const QFileInfo info(state.filePath);
-    if (!info.exists() && !info.isSymLink())
-        return state;
     const auto problem = [&](const QString &why) {
         state.readProblem = tr("the folder's state %1 %2").arg(state.filePath, why);
         state.document = QJsonObject();
         return state;
     };
-    if (info.isSymLink() || !info.isFile())
+    QByteArray text;
+    FsError error;
+    switch (SafeFs::readFileIn(dirPath, QLatin1String(FileName), LargestFile, &text, error)) {
+    case SafeFs::FileRead::Missing:
+        return state;
+    case SafeFs::FileRead::NotRegular:
         return problem(tr("is not a regular file"));
-    if (info.size() > LargestFile)
-        return problem(tr("is too large to be Quillfen's"));
-    if (!file.open(QIODevice::ReadOnly))
-        return problem(tr("cannot be read: %1").arg(file.errorString()));
+    case SafeFs::FileRead::TooLarge:
+        return problem(tr("is larger than %1 MiB, more than a state of Quillfen's may be")
+                           .arg(LargestFile / (1024 * 1024)));
+    case SafeFs::FileRead::Unreadable:
+        return problem(tr("cannot be read: %1").arg(error.text));
+    case SafeFs::FileRead::Read:
+        break;
+    }
     QJsonParseError parsed;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parsed);
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parsed);
     if (parsed.error != QJsonParseError::NoError)
         return problem(tr("is damaged: %1 at byte %2")
                            .arg(parsed.errorString(), QString::number(parsed.offset)));
@@ -61,6 +64,7 @@ void FolderState::setTargetPart(const QString &linkName, const QJsonObject &part
     else
         targets.insert(linkName, part);
     document.insert(QLatin1String("targets"), targets);
+    keptNames.remove(linkName);
 }
 
 bool FolderState::follows(const QString &linkName) const
@@ -78,34 +82,47 @@ void FolderState::setFollows(const QString &linkName, bool follows)
     setTargetPart(linkName, part);
 }
 
+const QSet<QString> &FolderState::keptSet(const QString &linkName) const
+{
+    const auto cached = keptNames.constFind(linkName);
+    if (cached != keptNames.constEnd())
+        return *cached;
+    QSet<QString> names;
+    for (const QJsonValue &name : targetPart(linkName).value(QLatin1String("kept")).toArray()) {
+        if (name.isString())
+            names.insert(name.toString());
+    }
+    return *keptNames.insert(linkName, names);
+}
+
 QStringList FolderState::kept(const QString &linkName) const
 {
-    QStringList names;
-    for (const QJsonValue &name : targetPart(linkName).value(QLatin1String("kept")).toArray()) {
-        if (name.isString() && !names.contains(name.toString()))
-            names << name.toString();
-    }
+    QStringList names = keptSet(linkName).values();
+    names.sort();
     return names;
 }
 
 bool FolderState::isKept(const QString &linkName, const QString &version) const
 {
-    return kept(linkName).contains(version);
+    return keptSet(linkName).contains(version);
 }
 
 void FolderState::setKept(const QString &linkName, const QString &version, bool keep)
 {
-    QStringList names = kept(linkName);
-    names.removeAll(version);
+    QSet<QString> names = keptSet(linkName);
     if (keep)
-        names << version;
-    names.sort();
+        names.insert(version);
+    else
+        names.remove(version);
+    QStringList sorted = names.values();
+    sorted.sort();
     QJsonObject part = targetPart(linkName);
-    if (names.isEmpty())
+    if (sorted.isEmpty())
         part.remove(QLatin1String("kept"));
     else
-        part.insert(QLatin1String("kept"), QJsonArray::fromStringList(names));
+        part.insert(QLatin1String("kept"), QJsonArray::fromStringList(sorted));
     setTargetPart(linkName, part);
+    keptNames.insert(linkName, names);
 }
 
 bool FolderState::write(QString *error) const
@@ -114,27 +131,56 @@ bool FolderState::write(QString *error) const
         *error = tr("%1; it is left as it is: mend or remove it").arg(readProblem);
         return false;
     }
-    // What a killed write left: under the folder's lock no one else writes.
-    const QFileInfo info(filePath);
-    const QString leftoverPattern = info.fileName() + QStringLiteral(".??????");
-    for (const QString &leftover :
-         info.dir().entryList({leftoverPattern}, QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(info.dir().absoluteFilePath(leftover));
-    QJsonObject whole = document;
+    QJsonObject whole = withoutStaleRecords();
     whole.insert(QLatin1String(FormatKey), Format);
-    QSaveFile file(filePath);
-    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-        | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ReadUser;
     const QByteArray text = QJsonDocument(whole).toJson(QJsonDocument::Indented);
-    // A full disk shows only when the buffer is flushed: checked before the
-    // new file may take the old one's place.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(readable)
-        || file.write(text) != text.size() || !file.flush() || !file.commit()) {
-        *error = tr("Could not write the folder's state %1: %2").arg(filePath, file.errorString());
-        file.cancelWriting();
+    // What could not be read back is never written.
+    if (text.size() > LargestFile) {
+        *error = tr("Could not write the folder's state %1: it would be larger than %2 MiB")
+                     .arg(filePath, QString::number(LargestFile / (1024 * 1024)));
+        return false;
+    }
+    const QFileInfo info(filePath);
+    FsError failure;
+    if (!SafeFs::replaceFileIn(info.absolutePath(), info.fileName(), text, failure)) {
+        *error = tr("Could not write the folder's state %1: %2").arg(filePath, failure.text);
         return false;
     }
     return true;
+}
+
+QJsonObject FolderState::withoutStaleRecords() const
+{
+    QJsonObject targets = document.value(QLatin1String("targets")).toObject();
+    const QString folder = QFileInfo(filePath).absolutePath();
+    for (auto target = targets.begin(); target != targets.end(); ++target) {
+        QJsonObject part = target.value().toObject();
+        QJsonObject records = part.value(QLatin1String("records")).toObject();
+        if (records.isEmpty())
+            continue;
+        const QStringList names = records.keys();
+        const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(folder, names);
+        for (int i = 0; i < names.size(); ++i) {
+            const SafeFs::EntryStat &file = stats.at(i);
+            if (!file.exists || file.isLink || !record(target.key(), names.at(i)).isOf(file.identity))
+                records.remove(names.at(i));
+        }
+        if (records.isEmpty())
+            part.remove(QLatin1String("records"));
+        else
+            part.insert(QLatin1String("records"), records);
+        target.value() = part;
+    }
+    QJsonObject whole = document;
+    if (!targets.isEmpty())
+        whole.insert(QLatin1String("targets"), targets);
+    return whole;
+}
+
+bool FolderState::Record::isOf(const QByteArray &identity) const
+{
+    // The stamp ends with the identity of the file it was taken of.
+    return stamp.isEmpty() || stamp.mid(stamp.lastIndexOf('/') + 1) == identity;
 }
 
 FolderState::Record FolderState::record(const QString &linkName, const QString &version) const

@@ -2,7 +2,9 @@
 #define FOLDERSTATE_H
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +21,14 @@ public:
     // The file's name in the folder; never a version of any target.
     static const char FileName[];
 
-    // The state of the folder at dirPath; where the file is missing it is
-    // empty, where it cannot be read, is damaged or of an unknown kind it is
-    // empty too and problem() says where and why.
+    // The most a state of ours may hold, read or written.
+    static const qint64 LargestFile = 16 * 1024 * 1024;
+
+    // The state of the folder at dirPath, read by its name alone (never
+    // through a link, never waiting on a pipe); where the file is missing
+    // it is empty, where it cannot be read, is damaged or of an unknown kind
+    // it is empty too and problem() says where and why: then nothing that
+    // relies on its marks and records may go ahead.
     static FolderState read(const QString &dirPath);
 
     bool follows(const QString &linkName) const;
@@ -32,21 +39,26 @@ public:
 
     // What a version held when it was recorded: its content's SHA-256, and
     // the stamp (SafeFs::EntryStat::stamp) it had then, so that an
-    // unchanged stamp needs no hash. Empty where it has no record.
+    // unchanged stamp needs no hash. Empty where it has no record. A record
+    // belongs to the file it was made of: another file given the name later
+    // has none.
     struct Record
     {
         QByteArray sha256; // raw bytes
         QByteArray stamp;
+        // The record was made of the file of this identity.
+        bool isOf(const QByteArray &identity) const;
     };
     Record record(const QString &linkName, const QString &version) const;
     void setRecord(const QString &linkName, const QString &version, const Record &record);
     // A rename carries the marks and the record to the new name.
     void rename(const QString &linkName, const QString &from, const QString &to);
 
-    // Writes the whole state in place of the old one in one step, readable
-    // by everyone who can read the folder. A file that was read with a
-    // problem is never replaced, so that nothing it held is lost: false,
-    // with the reason in *error.
+    // Writes the whole state in place of the old one in one step (see
+    // SafeFs::replaceFileIn), the records of versions gone or replaced by
+    // another file left out. A file that was read with a problem, or
+    // anything but a regular file at its name, is never replaced, so that
+    // nothing it held is lost: false, with the reason in *error.
     bool write(QString *error) const;
 
     QString problem() const { return readProblem; }
@@ -55,10 +67,15 @@ public:
 private:
     QJsonObject targetPart(const QString &linkName) const;
     void setTargetPart(const QString &linkName, const QJsonObject &part);
+    const QSet<QString> &keptSet(const QString &linkName) const;
+    // The document with the records whose versions are gone dropped.
+    QJsonObject withoutStaleRecords() const;
 
     QString filePath;
     QJsonObject document; // as read, with whatever a newer Quillfen added
     QString readProblem;
+    // Each target's kept names, read once: asked for every version listed.
+    mutable QHash<QString, QSet<QString>> keptNames;
 };
 
 #endif // FOLDERSTATE_H

@@ -61,6 +61,56 @@ public:
     // names' order; a name that is not there has exists false.
     static QVector<EntryStat> statEntries(const QString &dirPath, const QStringList &names);
 
+    // A regular file opened for reading by its name alone: never through a
+    // link at the name and never waiting on a pipe or a device, so that what
+    // is checked through it is what is used. Closed when it goes.
+    class OpenedFile
+    {
+    public:
+        OpenedFile() = default;
+        ~OpenedFile();
+        OpenedFile(const OpenedFile &) = delete;
+        OpenedFile &operator=(const OpenedFile &) = delete;
+
+        bool isOpen() const { return handle != -1; }
+        qintptr handle = -1;
+        QString path;
+        // As EntryStat tells them, of the file opened.
+        QByteArray identity;
+        QByteArray stamp;
+        qint64 size = 0;
+    };
+    // Opens the regular file at path as OpenedFile; anything else (a link,
+    // a pipe, a folder) is refused at once.
+    static bool openRegular(const QString &path, OpenedFile *file, FsError &error);
+    // The open file's stamp now: another than when it was opened where it
+    // was written meanwhile.
+    static QByteArray stampOf(const OpenedFile &file);
+    // The SHA-256 of the open file's whole content; empty where it cannot be
+    // read, or where progress (told the bytes read so far) returned false.
+    static QByteArray sha256Of(const OpenedFile &file,
+                               const std::function<bool(qint64 done)> &progress = {});
+    // Runs exactly the opened file, as runInPlace does with a path: a name
+    // swapped meanwhile runs nothing else. (On Windows the path is run: its
+    // file is kept open, so that it cannot be replaced meanwhile.)
+    static int runOpened(const OpenedFile &file, const QStringList &arguments, FsError &error);
+
+    // What stood at a name of a folder and was read whole (readFileIn).
+    enum class FileRead { Missing, Read, NotRegular, TooLarge, Unreadable };
+    // Reads the file named name in the folder at dirPath by its name alone
+    // (never through a link, never waiting on a pipe); larger than largest
+    // bytes is TooLarge.
+    static FileRead readFileIn(const QString &dirPath, const QString &name, qint64 largest,
+                               QByteArray *content, FsError &error);
+    // Puts content at name in the folder in one step: written whole under a
+    // hidden temporary name of ours made there, flushed, then renamed onto
+    // name, which replaces the name itself, never what a link planted there
+    // names. Anything but a regular file at name is refused and left as it
+    // is. The file keeps the owner, group and mode the old one had, where
+    // this process may give them.
+    static bool replaceFileIn(const QString &dirPath, const QString &name, const QByteArray &content,
+                              FsError &error);
+
     // Anything at all stands at path, a dangling link included.
     static bool exists(const QString &path);
     // A symbolic link (or a shortcut on Windows) stands at path.
@@ -118,7 +168,9 @@ public:
     // content stays reachable under other.
     static bool removeNameIfSame(const QString &name, const QString &other, FsError &error);
 
-    // Renames from to to, failing rather than replacing anything at to.
+    // Renames from to to, failing rather than replacing anything at to, even
+    // something that arrives meanwhile: where the system cannot rename so
+    // in one step, to is made a second name first and from then removed.
     static bool renameNoReplace(const QString &from, const QString &to, FsError &error);
 
     // Both paths lead to the same file, following links.
@@ -141,10 +193,12 @@ public:
     // removeStaleTemporaries takes away. progress hears how many bytes are
     // copied so far; where it returns false the copy stops, its temporary
     // goes and *cancelled is set.
+    // Where sha256 is given, it gets the SHA-256 of the bytes copied, so
+    // that the source is read once.
     static bool copyToTemporary(const QString &source, const QString &besidePath,
                                 QString *temporary, FsError &error,
                                 const std::function<bool(qint64 copied)> &progress = {},
-                                bool *cancelled = nullptr);
+                                bool *cancelled = nullptr, QByteArray *sha256 = nullptr);
     // Gives the whole copy at temporary the name destPath without replacing
     // anything, and flushes the folder; the temporary name goes. *taken
     // tells that something stands at destPath, so that another name can be

@@ -1,4 +1,5 @@
 #include "safefs.h"
+#include "sha256.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -164,6 +165,37 @@ QByteArray SafeFs::identityOf(const QString &path, bool follow)
 }
 
 #ifdef Q_OS_LINUX
+// A stamp as records have always held it: size, the last write and the last
+// change to the nanosecond, device and inode.
+static QByteArray stampText(qint64 size, struct timespec modified, struct timespec changed,
+                            dev_t device, qulonglong inode)
+{
+    char stamp[160];
+    const int length = std::snprintf(stamp, sizeof stamp, "%lld/%lld.%u/%lld.%u/%llu:%llu",
+                                     qlonglong(size), qlonglong(modified.tv_sec),
+                                     unsigned(modified.tv_nsec), qlonglong(changed.tv_sec),
+                                     unsigned(changed.tv_nsec), qulonglong(device), inode);
+    return QByteArray(stamp, length);
+}
+#else
+static QByteArray stampText(qint64 size, time_t modified, time_t changed, dev_t device,
+                            qulonglong inode)
+{
+    return QByteArray::number(size) + '/' + QByteArray::number(qint64(modified)) + '/'
+        + QByteArray::number(qint64(changed)) + '/' + identityFrom(device, inode);
+}
+#endif
+
+static QByteArray stampOfStat(const struct stat &st)
+{
+#ifdef Q_OS_LINUX
+    return stampText(qint64(st.st_size), st.st_mtim, st.st_ctim, st.st_dev, st.st_ino);
+#else
+    return stampText(qint64(st.st_size), st.st_mtime, st.st_ctime, st.st_dev, st.st_ino);
+#endif
+}
+
+#ifdef Q_OS_LINUX
 // The file the link named `name` in the folder dirFd names, without following
 // it further; a relative text is relative to that folder.
 static QByteArray namedIdentityAt(int dirFd, const QByteArray &name)
@@ -209,13 +241,8 @@ static SafeFs::EntryStat statAt(int dirFd, const QByteArray &name)
     result.isFile = S_ISREG(sx.stx_mode);
     result.size = qint64(sx.stx_size);
     result.modifiedMsecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
-    char stamp[160];
-    const int length
-        = std::snprintf(stamp, sizeof stamp, "%lld/%lld.%u/%lld.%u/%llu:%llu",
-                        qlonglong(sx.stx_size), qlonglong(sx.stx_mtime.tv_sec),
-                        unsigned(sx.stx_mtime.tv_nsec), qlonglong(sx.stx_ctime.tv_sec),
-                        unsigned(sx.stx_ctime.tv_nsec), qulonglong(device), qulonglong(sx.stx_ino));
-    result.stamp = QByteArray(stamp, length);
+    result.stamp = stampText(qint64(sx.stx_size), {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec},
+                             {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec}, device, sx.stx_ino);
     if (sx.stx_mask & STATX_BTIME) {
         result.birthKnown = true;
         result.birthMsecs = qint64(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
@@ -269,9 +296,7 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.isFile = S_ISREG(st.st_mode);
     result.size = qint64(st.st_size);
     result.modifiedMsecs = qint64(st.st_mtime) * 1000;
-    result.stamp = QByteArray::number(qint64(st.st_size)) + '/'
-        + QByteArray::number(qint64(st.st_mtime)) + '/' + QByteArray::number(qint64(st.st_ctime))
-        + '/' + identityFrom(st.st_dev, st.st_ino);
+    result.stamp = stampOfStat(st);
     return result;
 #endif
 }
@@ -424,14 +449,6 @@ bool SafeFs::removeNameIfSame(const QString &name, const QString &other, FsError
 
 bool SafeFs::renameNoReplace(const QString &from, const QString &to, FsError &error)
 {
-    if (exists(to)) {
-        error.set(EEXIST);
-        return false;
-    }
-    if (!exists(from)) {
-        error.set(ENOENT);
-        return false;
-    }
     const QByteArray encodedFrom = QFile::encodeName(from);
     const QByteArray encodedTo = QFile::encodeName(to);
 #ifdef Q_OS_LINUX
@@ -439,15 +456,26 @@ bool SafeFs::renameNoReplace(const QString &from, const QString &to, FsError &er
                     RENAME_NOREPLACE)
         == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS) {
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
         error.set(errno);
         return false;
     }
 #endif
-    // No copying fallback: a rename that fails leaves the file where it was.
-    if (::rename(encodedFrom.constData(), encodedTo.constData()) == 0)
+    // link(2) never replaces either; the old name goes once the new one is
+    // there. A link at from is moved as a link.
+    struct stat st;
+    if (::lstat(encodedFrom.constData(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        error.set(S_ISDIR(st.st_mode) ? EISDIR : errno);
+        return false;
+    }
+    if (::linkat(AT_FDCWD, encodedFrom.constData(), AT_FDCWD, encodedTo.constData(), 0) != 0) {
+        error.set(errno);
+        return false;
+    }
+    if (::unlink(encodedFrom.constData()) == 0)
         return true;
     error.set(errno);
+    ::unlink(encodedTo.constData());
     return false;
 }
 
@@ -474,12 +502,13 @@ static bool writeAll(int fd, const char *data, ssize_t size)
     return true;
 }
 
-// Copies in to out and flushes out to disk; errno tells why it failed.
+// Copies in to out, hashing what passes where sha is given, and flushes out
+// to disk; errno tells why it failed.
 static bool copyContents(int in, int out, const std::function<bool(qint64 copied)> &progress,
-                         bool *cancelled)
+                         bool *cancelled, Sha256 *sha)
 {
     qint64 copiedSoFar = 0;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
         if (got < 0 && errno == EINTR)
@@ -488,6 +517,8 @@ static bool copyContents(int in, int out, const std::function<bool(qint64 copied
             return false;
         if (got == 0)
             break;
+        if (sha)
+            sha->addData(buffer.constData(), got);
         if (!writeAll(out, buffer.constData(), got))
             return false;
         copiedSoFar += got;
@@ -513,12 +544,14 @@ static void syncDirectoryOf(const QString &path)
 
 bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, QString *temporary,
                              FsError &error, const std::function<bool(qint64 copied)> &progress,
-                             bool *cancelled)
+                             bool *cancelled, QByteArray *sha256)
 {
     bool stopped = false;
     if (cancelled)
         *cancelled = false;
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waiting for a writer: a pipe at source is refused below.
+    const int in
+        = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
         error.set(errno);
         return false;
@@ -546,7 +579,10 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
         ::close(in);
         return false;
     }
-    const bool copied = copyContents(in, out, progress, &stopped);
+    Sha256 sha;
+    const bool copied = copyContents(in, out, progress, &stopped, sha256 ? &sha : nullptr);
+    if (copied && sha256)
+        *sha256 = sha.result();
     if (cancelled)
         *cancelled = stopped;
     int copyError = errno;
@@ -1056,6 +1092,194 @@ int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsErro
     ::execv(QFile::encodeName(path).constData(), argv.data());
     error.set(errno);
     return -1;
+}
+
+SafeFs::OpenedFile::~OpenedFile()
+{
+    if (handle >= 0)
+        ::close(int(handle));
+}
+
+bool SafeFs::openRegular(const QString &path, OpenedFile *file, FsError &error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error.set(errno == ELOOP ? EINVAL : errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        return false;
+    }
+    file->handle = fd;
+    file->path = path;
+    file->identity = identityFrom(st.st_dev, st.st_ino);
+    file->stamp = stampOfStat(st);
+    file->size = qint64(st.st_size);
+    return true;
+}
+
+QByteArray SafeFs::stampOf(const OpenedFile &file)
+{
+    struct stat st;
+    return ::fstat(int(file.handle), &st) == 0 ? stampOfStat(st) : QByteArray();
+}
+
+QByteArray SafeFs::sha256Of(const OpenedFile &file, const std::function<bool(qint64 done)> &progress)
+{
+    Sha256 sha;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        const ssize_t got = ::pread(int(file.handle), buffer.data(), size_t(buffer.size()), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            return sha.result();
+        sha.addData(buffer.constData(), got);
+        done += got;
+        if (progress && !progress(done))
+            return QByteArray();
+    }
+}
+
+int SafeFs::runOpened(const OpenedFile &file, const QStringList &arguments, FsError &error)
+{
+    QVector<QByteArray> words;
+    for (const QString &argument : arguments)
+        words << QFile::encodeName(argument);
+    QVector<char *> argv;
+    for (QByteArray &word : words)
+        argv << word.data();
+    argv << nullptr;
+    fflush(stdout);
+    fflush(stderr);
+    // A script is read by its interpreter through /dev/fd/N, which must stay
+    // open across the exec; a program does not need it.
+    const int fd = int(file.handle);
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) & ~FD_CLOEXEC);
+    ::fexecve(fd, argv.data(), environ);
+    error.set(errno);
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    return -1;
+}
+
+// The open folder at dirPath, or -1 with errno.
+static int openFolder(const QString &dirPath)
+{
+    return ::open(QFile::encodeName(dirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+SafeFs::FileRead SafeFs::readFileIn(const QString &dirPath, const QString &name, qint64 largest,
+                                    QByteArray *content, FsError &error)
+{
+    const int dir = openFolder(dirPath);
+    if (dir < 0) {
+        error.set(errno);
+        return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
+    }
+    const int fd = ::openat(dir, QFile::encodeName(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    struct stat st;
+    const bool present = fd >= 0
+        || ::fstatat(dir, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(dir);
+    if (fd < 0) {
+        error.set(openError);
+        return !present ? FileRead::Missing
+                        : openError == ELOOP ? FileRead::NotRegular : FileRead::Unreadable;
+    }
+    FileRead read = FileRead::Read;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        read = FileRead::NotRegular;
+    else if (st.st_size > largest)
+        read = FileRead::TooLarge;
+    content->clear();
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    while (read == FileRead::Read) {
+        const ssize_t got = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error.set(errno);
+            read = FileRead::Unreadable;
+        } else if (got == 0) {
+            break;
+        } else if (content->size() + got > largest) {
+            read = FileRead::TooLarge; // it grew meanwhile
+        } else {
+            content->append(buffer.constData(), int(got));
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+// Writes content to the new file fd, with the old file's owner, group and
+// mode where there was one; flushed to disk. False with errno.
+static bool writeReplacement(int fd, const QByteArray &content, const struct stat *old)
+{
+    // Only root may give a file away; others keep their own. A new file is
+    // readable by everyone who can read the folder, whatever the umask.
+    if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM)
+        return false;
+    if (::fchmod(fd, old ? old->st_mode & 0777 : 0644) != 0)
+        return false;
+    return writeAll(fd, content.constData(), content.size()) && ::fsync(fd) == 0;
+}
+
+bool SafeFs::replaceFileIn(const QString &dirPath, const QString &name, const QByteArray &content,
+                           FsError &error)
+{
+    const int dir = openFolder(dirPath);
+    if (dir < 0) {
+        error.set(errno);
+        return false;
+    }
+    const QByteArray encoded = QFile::encodeName(name);
+    struct stat old;
+    const bool hadOne = ::fstatat(dir, encoded.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (hadOne && !S_ISREG(old.st_mode)) {
+        ::close(dir);
+        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        return false;
+    }
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(QFileInfo(temporaryNameFor(dirPath + QLatin1Char('/') + name))
+                                     .fileName());
+        fd = ::openat(dir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    bool done = fd >= 0 && writeReplacement(fd, content, hadOne ? &old : nullptr);
+    int failure = errno;
+    if (fd >= 0 && ::close(fd) != 0 && done) {
+        done = false;
+        failure = errno;
+    }
+    // rename(2) replaces whatever stands at the name by then, a link too,
+    // and never writes through it.
+    if (done && ::renameat(dir, temp.constData(), dir, encoded.constData()) != 0) {
+        done = false;
+        failure = errno;
+    }
+    if (done)
+        ::fsync(dir);
+    else if (fd >= 0)
+        ::unlinkat(dir, temp.constData(), 0);
+    ::close(dir);
+    if (!done)
+        error.set(failure);
+    return done;
 }
 
 // The nearest entry at or above path that exists.

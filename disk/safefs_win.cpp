@@ -6,6 +6,7 @@
 // Our builds compile it only for a syntax check (scripts/windows-check): it
 // follows the Windows documentation and is untested.
 #include "safefs.h"
+#include "sha256.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -332,7 +333,7 @@ static DWORD CALLBACK copyProgress(LARGE_INTEGER, LARGE_INTEGER copied, LARGE_IN
 
 bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, QString *temporary,
                              FsError &error, const std::function<bool(qint64 copied)> &progress,
-                             bool *cancelled)
+                             bool *cancelled, QByteArray *sha256)
 {
     if (cancelled)
         *cancelled = false;
@@ -377,6 +378,10 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
     if (readOnly)
         SetFileAttributesW(native(temp).c_str(), attributes);
     *temporary = temp;
+    // CopyFileExW copies in the kernel: the copy is read once more to hash.
+    OpenedFile copied;
+    if (sha256 && openRegular(temp, &copied, error))
+        *sha256 = sha256Of(copied);
     return true;
 }
 
@@ -612,4 +617,140 @@ int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsErro
 QString SafeFs::trashProblem(const QString &, QStringList *)
 {
     return QString();
+}
+
+SafeFs::OpenedFile::~OpenedFile()
+{
+    if (handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+static bool openedInformation(const SafeFs::OpenedFile &file, BY_HANDLE_FILE_INFORMATION *info)
+{
+    return GetFileInformationByHandle(reinterpret_cast<HANDLE>(file.handle), info);
+}
+
+static QByteArray stampFrom(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const qint64 written
+        = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return QByteArray::number(size) + '/' + QByteArray::number(written) + '/'
+        + identityFrom(info);
+}
+
+bool SafeFs::openRegular(const QString &path, OpenedFile *file, FsError &error)
+{
+    // No FILE_SHARE_WRITE or FILE_SHARE_DELETE: while it is open, the file
+    // can neither be written nor replaced.
+    const HANDLE handle
+        = CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        setLastError(error);
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info) || GetFileType(handle) != FILE_TYPE_DISK
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        CloseHandle(handle);
+        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        return false;
+    }
+    file->handle = reinterpret_cast<qintptr>(handle);
+    file->path = path;
+    file->identity = identityFrom(info);
+    file->stamp = stampFrom(info);
+    file->size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return true;
+}
+
+QByteArray SafeFs::stampOf(const OpenedFile &file)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    return openedInformation(file, &info) ? stampFrom(info) : QByteArray();
+}
+
+QByteArray SafeFs::sha256Of(const OpenedFile &file, const std::function<bool(qint64 done)> &progress)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
+        return QByteArray();
+    Sha256 sha;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(handle, buffer.data(), DWORD(buffer.size()), &got, nullptr))
+            return QByteArray();
+        if (got == 0)
+            return sha.result();
+        sha.addData(buffer.constData(), got);
+        done += got;
+        if (progress && !progress(done))
+            return QByteArray();
+    }
+}
+
+int SafeFs::runOpened(const OpenedFile &file, const QStringList &arguments, FsError &error)
+{
+    // Windows runs by path only; the handle held without write or delete
+    // sharing keeps the file as it was checked until the program has begun.
+    return runInPlace(file.path, arguments, error);
+}
+
+SafeFs::FileRead SafeFs::readFileIn(const QString &dirPath, const QString &name, qint64 largest,
+                                    QByteArray *content, FsError &error)
+{
+    const QString path = QDir(dirPath).absoluteFilePath(name);
+    if (!exists(path))
+        return FileRead::Missing;
+    OpenedFile file;
+    if (!openRegular(path, &file, error))
+        return isRegularFile(path) ? FileRead::Unreadable : FileRead::NotRegular;
+    if (file.size > largest)
+        return FileRead::TooLarge;
+    content->resize(int(file.size));
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), content->data(), DWORD(file.size), &got,
+                  nullptr)
+        || qint64(got) != file.size) {
+        setLastError(error);
+        return FileRead::Unreadable;
+    }
+    return FileRead::Read;
+}
+
+bool SafeFs::replaceFileIn(const QString &dirPath, const QString &name, const QByteArray &content,
+                           FsError &error)
+{
+    const QString path = QDir(dirPath).absoluteFilePath(name);
+    if (exists(path) && !isRegularFile(path)) {
+        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        return false;
+    }
+    const QString temp = temporaryNameFor(path);
+    const HANDLE out = CreateFileW(native(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        setLastError(error);
+        return false;
+    }
+    DWORD written = 0;
+    const bool whole = WriteFile(out, content.constData(), DWORD(content.size()), &written, nullptr)
+        && written == DWORD(content.size()) && FlushFileBuffers(out);
+    if (!whole)
+        setLastError(error);
+    CloseHandle(out);
+    // MoveFileEx replaces a link at the name itself, not what it leads to.
+    if (whole
+        && MoveFileExW(native(temp).c_str(), native(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (whole)
+        setLastError(error);
+    DeleteFileW(native(temp).c_str());
+    return false;
 }

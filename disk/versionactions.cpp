@@ -3,7 +3,6 @@
 #include "pathlock.h"
 #include "safefs.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -315,20 +314,31 @@ ActionResult VersionActions::toLink()
 
 ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarget)
 {
-    // Nothing but the link and this version is looked at.
+    // Nothing but the link and this version is looked at. Its content is
+    // checked before the lock is taken, through the file opened; under the
+    // lock only that its name still holds that very file.
     const QStringList named {QFileInfo(version).fileName()};
+    CheckedVersion checked;
+    {
+        const VersionListing seen = VersionListing::readSome(target, named);
+        ActionResult refusal;
+        const int index = versionIndex(seen, version, &refusal);
+        if (index < 0 || !stateTrusted(seen, &refusal)
+            || !checkContent(seen, index, &checked, &refusal))
+            return finished(refusal, seen);
+    }
     return locked(named, [&](const VersionListing &listing) {
         ActionResult refusal;
         const int index = versionIndex(listing, version, &refusal);
-        if (index < 0)
+        if (index < 0 || !stateTrusted(listing, &refusal))
             return refusal;
-        const QString versionPath = listing.entries.at(index).path;
-        if (!contentAsRecorded(listing, index, &refusal))
-            return refusal;
+        const VersionEntry &entry = listing.entries.at(index);
         if (listing.targetIndex < 0 || listing.entries.at(listing.targetIndex).isLink) {
-            ActionResult result = pointLink(listing, versionPath);
-            if (result.ok)
+            ActionResult result = pointChecked(listing, entry.path, checked);
+            if (result.ok) {
+                renewRecord(listing, entry.name, checked);
                 hold(listing, &result);
+            }
             return result;
         }
         if (!setAsidePlainTarget)
@@ -338,7 +348,7 @@ ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarg
         const ActionResult aside = setAside(listing);
         if (!aside.ok)
             return aside;
-        ActionResult result = pointLink(listing, versionPath);
+        ActionResult result = pointChecked(listing, entry.path, checked);
         // Set aside whether or not the link could then be re-pointed: that
         // change stands and is told.
         result.changed = true;
@@ -348,8 +358,10 @@ ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarg
             result.before = result.after = aside.setAside;
         if (result.warning.isEmpty())
             result.warning = aside.warning;
-        if (result.ok)
+        if (result.ok) {
+            renewRecord(listing, entry.name, checked);
             hold(listing, &result);
+        }
         return result;
     });
 }
@@ -506,12 +518,17 @@ ActionResult VersionActions::goBack()
 {
     return locked([this](const VersionListing &listing) {
         ActionResult refusal;
+        CheckedVersion checked;
         const int index = backIndex(target, listing, &refusal);
-        if (index < 0 || !contentAsRecorded(listing, index, &refusal))
+        if (index < 0 || !stateTrusted(listing, &refusal)
+            || !checkContent(listing, index, &checked, &refusal))
             return refusal;
-        ActionResult result = pointLink(listing, listing.entries.at(index).path);
-        if (result.ok)
+        const VersionEntry &entry = listing.entries.at(index);
+        ActionResult result = pointChecked(listing, entry.path, checked);
+        if (result.ok) {
+            renewRecord(listing, entry.name, checked);
             hold(listing, &result);
+        }
         return result;
     });
 }
@@ -562,133 +579,164 @@ ActionResult VersionActions::add(const QString &source, bool use)
             tr("Could not add %1: %2").arg(shown, tr("there is no such file")));
     if (!file.isFile())
         return ActionResult::refused(tr("Could not add %1: %2").arg(shown, tr("it is not a file")));
-    // The slow part without the lock, so that another Quillfen's change of
-    // the folder is done meanwhile: the look for the same content and the
-    // copy into a hidden temporary, which no version's name is.
-    QByteArray sourceHash;
-    QString temporary;
-    if (!dryRun && sameContent(VersionListing::read(target), source, &sourceHash) < 0) {
-        const qint64 total = file.size();
-        FsError error;
-        bool cancelled = false;
-        const auto copied = [&](qint64 done) { return !progress || progress(done, total); };
-        if (!SafeFs::copyToTemporary(source, target.absoluteFilePath(), &temporary, error, copied,
-                                     &cancelled))
-            return ActionResult::refused(cancelled
-                                             ? tr("Cancelled: %1 was not added").arg(shown)
-                                             : tr("Could not add %1: %2").arg(shown, error.text));
-    }
+    // The reading without the lock, so that another Quillfen's change of the
+    // folder is done meanwhile, and the source read once: hashed alone
+    // where a version of its size may be the same build (which then needs
+    // no copy), else hashed as it is copied into a hidden temporary, which
+    // no version's name is.
+    Prepared prepared;
+    if (const ActionResult refusal = prepareAdd(source, &prepared); !refusal.ok)
+        return refusal;
     // Under the lock only the checks and the naming.
     ActionResult result = locked([&](const VersionListing &listing) {
-        return used(listing, addIn(listing, source, &temporary, &sourceHash));
+        report(Publishing);
+        return used(listing, addIn(listing, source, &prepared));
     });
-    if (!temporary.isEmpty())
-        SafeFs::discardTemporary(temporary);
+    if (!prepared.temporary.isEmpty())
+        SafeFs::discardTemporary(prepared.temporary);
     return result;
 }
 
-ActionResult VersionActions::addIn(const VersionListing &listing, const QString &source,
-                                   QString *temporary, QByteArray *sourceHash) const
+ActionResult VersionActions::prepareAdd(const QString &source, Prepared *prepared) const
 {
-    {
-        const QFileInfo file(source);
-        const QString shown = file.fileName().isEmpty() ? source : file.fileName();
-        // The same build brought in again, under any path or name, is there
-        // already: a deployment run twice adds it once.
-        const int same = sameContent(listing, source, sourceHash);
-        if (same >= 0) {
-            const QString existing = listing.entries.at(same).name;
-            ActionResult result = ActionResult::refused(
-                tr("%1 is already a version of %2, as %3").arg(shown, listing.linkName(), existing),
-                ActionResult::AlreadyDone);
-            result.existing = existing;
-            return result;
-        }
-        const QString namedLike = listing.dir.absoluteFilePath(listing.linkName());
-        // A build named as a version of this target keeps the name it is
-        // known by (Tool-2.1.exe); any other gets a dated one.
-        const QString ownName = file.fileName();
-        const bool keepsName = listing.isNamedLike(ownName) && ownName != listing.linkName()
-            && isPlainName(ownName) && !SafeFs::isTemporaryName(ownName)
-            && !SafeFs::exists(listing.dir.absoluteFilePath(ownName));
-        if (!keepsName && datedName(namedLike).isEmpty())
-            return ActionResult::refused(
-                tr("Could not add %1: a dated name for %2 would be longer than a file name may "
-                   "be")
-                    .arg(shown, listing.linkName()));
-        const auto nameFor = [&](int attempt) {
-            return listing.dir.absoluteFilePath(keepsName && attempt == 0 ? ownName
-                                                                          : datedName(namedLike));
-        };
-        ActionResult result;
-        result.changed = true;
-        if (dryRun) {
-            result.path = nameFor(0);
-            result.added = fileNameOf(result.path);
-            return result;
-        }
-        FsError error;
-        // Found to be a copy of a version before, and that one gone since:
-        // copied now.
-        bool cancelled = false;
-        const auto copied = [&](qint64 done) { return !progress || progress(done, file.size()); };
-        if (temporary->isEmpty()
-            && !SafeFs::copyToTemporary(source, listing.linkPath(), temporary, error, copied,
-                                        &cancelled))
-            return ActionResult::refused(cancelled
-                                             ? tr("Cancelled: %1 was not added").arg(shown)
-                                             : tr("Could not add %1: %2").arg(shown, error.text));
-        // A program that does not take the lock may take the free name
-        // meanwhile: the next one is tried.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString destination = nameFor(attempt);
-            bool taken = false;
-            if (SafeFs::publishTemporary(*temporary, destination, &taken, error)) {
-                temporary->clear();
-                result.path = destination;
-                result.added = fileNameOf(destination);
-                recordAdded(listing, destination, *sourceHash, &result);
-                return result;
-            }
-            if (!taken)
-                break;
-        }
+    const QString shown = QFileInfo(source).fileName();
+    SafeFs::OpenedFile opened;
+    FsError error;
+    if (!SafeFs::openRegular(QFileInfo(source).canonicalFilePath(), &opened, error))
         return ActionResult::refused(tr("Could not add %1: %2").arg(shown, error.text));
+    prepared->size = opened.size;
+    const VersionListing listing = VersionListing::read(target);
+    bool twinPossible = false;
+    for (int i = 0; i < listing.entries.size() && !twinPossible; ++i)
+        twinPossible = listing.isVersion(i) && listing.entries.at(i).size == opened.size;
+    const auto told = [this, &prepared](qint64 done) {
+        return !progress || progress(done, prepared->size);
+    };
+    if (twinPossible || dryRun) {
+        report(Checking);
+        prepared->sha256 = SafeFs::sha256Of(opened, told);
+        if (prepared->sha256.isEmpty())
+            return ActionResult::refused(tr("Could not add %1: %2").arg(shown, tr("it cannot be read")));
+        if (sameContent(listing, source, prepared, true) >= 0 || dryRun)
+            return ActionResult();
     }
+    report(Copying);
+    bool cancelled = false;
+    if (!SafeFs::copyToTemporary(opened.path, target.absoluteFilePath(), &prepared->temporary,
+                                 error, told, &cancelled, &prepared->sha256))
+        return ActionResult::refused(cancelled ? tr("Cancelled: %1 was not added").arg(shown)
+                                               : tr("Could not add %1: %2").arg(shown, error.text));
+    return ActionResult();
+}
+
+ActionResult VersionActions::addIn(const VersionListing &listing, const QString &source,
+                                   Prepared *prepared) const
+{
+    const QFileInfo file(source);
+    const QString shown = file.fileName().isEmpty() ? source : file.fileName();
+    // The same build brought in again, under any path or name, is there
+    // already: a deployment run twice adds it once. Nothing is read here:
+    // a version of its size that arrived since it was hashed is not seen.
+    const int same = sameContent(listing, source, prepared, false);
+    if (same >= 0) {
+        const QString existing = listing.entries.at(same).name;
+        ActionResult result = ActionResult::refused(
+            tr("%1 is already a version of %2, as %3").arg(shown, listing.linkName(), existing),
+            ActionResult::AlreadyDone);
+        result.existing = existing;
+        return result;
+    }
+    if (prepared->temporary.isEmpty() && !dryRun)
+        return ActionResult::refused(tr("Could not add %1: the version of the same content was "
+                                        "renamed or removed meanwhile; nothing was added. Try "
+                                        "again.")
+                                         .arg(shown),
+                                     ActionResult::Busy);
+    const QString namedLike = listing.dir.absoluteFilePath(listing.linkName());
+    // A build named as a version of this target keeps the name it is known
+    // by (Tool-2.1.exe); any other gets a dated one.
+    const QString ownName = file.fileName();
+    const bool keepsName = listing.isNamedLike(ownName) && ownName != listing.linkName()
+        && isPlainName(ownName) && !SafeFs::isTemporaryName(ownName)
+        && !SafeFs::exists(listing.dir.absoluteFilePath(ownName));
+    if (!keepsName && datedName(namedLike).isEmpty())
+        return ActionResult::refused(
+            tr("Could not add %1: a dated name for %2 would be longer than a file name may be")
+                .arg(shown, listing.linkName()));
+    const auto nameFor = [&](int attempt) {
+        return listing.dir.absoluteFilePath(keepsName && attempt == 0 ? ownName
+                                                                      : datedName(namedLike));
+    };
+    ActionResult result;
+    result.changed = true;
+    if (dryRun) {
+        result.path = nameFor(0);
+        result.added = fileNameOf(result.path);
+        return result;
+    }
+    // A program that does not take the lock may take the free name
+    // meanwhile: the next one is tried.
+    FsError error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString destination = nameFor(attempt);
+        bool taken = false;
+        if (SafeFs::publishTemporary(prepared->temporary, destination, &taken, error)) {
+            prepared->temporary.clear();
+            result.path = destination;
+            result.added = fileNameOf(destination);
+            recordAdded(listing, destination, prepared->sha256, &result);
+            return result;
+        }
+        if (!taken)
+            break;
+    }
+    return ActionResult::refused(tr("Could not add %1: %2").arg(shown, error.text));
 }
 
 // Same size first, so that only a likely twin costs reading. The versions
 // come first, so that a copy of the version in use is named as that version,
 // then a plain file at the link's name.
 int VersionActions::sameContent(const VersionListing &listing, const QString &source,
-                                QByteArray *knownHash)
+                                Prepared *prepared, bool mayRead) const
 {
-    const qint64 size = QFileInfo(source).size();
-    QByteArray &sourceHash = *knownHash;
-    const auto hashOf = [](const QString &path) {
-        QFile file(path);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-            return QByteArray();
-        return hash.result();
-    };
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < listing.entries.size(); ++i) {
             const VersionEntry &entry = listing.entries.at(i);
             const bool wanted = pass == 0
                 ? listing.isVersion(i)
                 : i == listing.targetIndex && entry.isFile && !entry.isLink;
-            if (!wanted || entry.size != size)
+            if (!wanted || entry.size != prepared->size)
                 continue;
             if (SafeFs::leadToSameFile(entry.path, source))
                 return i;
-            if (sourceHash.isEmpty())
-                sourceHash = hashOf(source);
-            if (!sourceHash.isEmpty() && hashOf(entry.path) == sourceHash)
+            if (!prepared->sha256.isEmpty() && hashOf(listing, i, prepared, mayRead) == prepared->sha256)
                 return i;
         }
     }
     return -1;
+}
+
+QByteArray VersionActions::hashOf(const VersionListing &listing, int index, Prepared *prepared,
+                                  bool mayRead) const
+{
+    const VersionEntry &entry = listing.entries.at(index);
+    const QByteArray known = prepared->hashes.value(entry.stamp);
+    if (!known.isEmpty())
+        return known;
+    const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
+    if (!recorded.sha256.isEmpty() && recorded.stamp == entry.stamp)
+        return recorded.sha256;
+    if (!mayRead)
+        return QByteArray();
+    SafeFs::OpenedFile file;
+    FsError error;
+    if (!SafeFs::openRegular(entry.path, &file, error))
+        return QByteArray();
+    const QByteArray sha256 = SafeFs::sha256Of(file);
+    if (SafeFs::stampOf(file) != file.stamp)
+        return QByteArray();
+    prepared->hashes.insert(file.stamp, sha256);
+    return sha256;
 }
 
 QString VersionActions::previousVersion(const QFileInfo &targetFile)
@@ -777,6 +825,9 @@ ActionResult VersionActions::moveToTrash(const QStringList &names, const Version
     // Every keep rule applies under the lock, to the folder as it is then,
     // whoever chose the names and when.
     return locked([&](const VersionListing &listing) {
+        ActionResult refusal;
+        if (!stateTrusted(listing, &refusal))
+            return refusal;
         const auto kept = keptVersions(listing, previousVersion(target));
         QStringList allowed;
         ActionResult keptBack;
@@ -807,6 +858,9 @@ ActionResult VersionActions::cleanUp(int keep)
 {
     // Chosen under the lock, from the folder as it is then.
     return locked([&](const VersionListing &listing) {
+        ActionResult refusal;
+        if (!stateTrusted(listing, &refusal))
+            return refusal;
         const QString previous = previousVersion(target);
         ActionResult result = trashAll(listing, pruneCandidates(listing, keep, previous), nullptr);
         result.kept = keptVersions(listing, previous);
@@ -912,25 +966,29 @@ ActionResult VersionActions::followIn(const VersionListing &listing,
 {
     QStringList unfinished;
     QStringList notFollowed;
-    int chosen = -1;
-    for (int i = 0; i < listing.entries.size() && chosen < 0; ++i) {
+    ActionResult result;
+    for (int i = 0; i < listing.entries.size(); ++i) {
         if (!listing.isVersion(i))
             continue;
         // Nothing newer than the version in use is finished: it stays.
         if (listing.isCurrent(i))
             break;
         const VersionEntry &entry = listing.entries.at(i);
-        ActionResult changed;
-        if (entry.path != finishedPath && !isFinished(entry))
+        if (entry.path != finishedPath && !isFinished(entry)) {
             unfinished << entry.name;
-        else if (!contentAsRecorded(listing, i, &changed))
+            continue;
+        }
+        CheckedVersion checked;
+        ActionResult changed;
+        if (!checkContent(listing, i, &checked, &changed)) {
             notFollowed << changed.message; // never followed, and told
-        else
-            chosen = i;
+            continue;
+        }
+        result = pointChecked(listing, entry.path, checked);
+        if (result.ok)
+            renewRecord(listing, entry.name, checked);
+        break;
     }
-    ActionResult result;
-    if (chosen >= 0)
-        result = pointLink(listing, listing.entries.at(chosen).path);
     result.unfinished = unfinished;
     if (!notFollowed.isEmpty() && result.ok)
         result.warning = notFollowed.join(QLatin1String("; "));
@@ -1011,44 +1069,38 @@ ActionResult VersionActions::keep(const QString &version, bool on)
 QByteArray VersionActions::sha256Of(const QString &path,
                                     const std::function<bool(qint64 done, qint64 total)> &progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    SafeFs::OpenedFile file;
+    FsError error;
+    if (!SafeFs::openRegular(path, &file, error))
         return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    const qint64 total = file.size();
-    qint64 done = 0;
-    for (;;) {
-        const qint64 read = file.read(buffer.data(), buffer.size());
-        if (read < 0)
-            return QByteArray();
-        if (read == 0)
-            break;
-        hash.addData(buffer.constData(), int(read));
-        done += read;
-        if (progress && !progress(done, total))
-            return QByteArray();
-    }
-    return hash.result();
+    const qint64 total = file.size;
+    return SafeFs::sha256Of(file, [&](qint64 done) { return !progress || progress(done, total); });
 }
 
-bool VersionActions::contentAsRecorded(const VersionListing &listing, int index,
-                                       ActionResult *refusal) const
+bool VersionActions::checkContent(const VersionListing &listing, int index,
+                                  CheckedVersion *checked, ActionResult *refusal) const
 {
     const VersionEntry &entry = listing.entries.at(index);
-    FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
-    // An unchanged stamp costs no hash.
-    if (recorded.sha256.isEmpty() || recorded.stamp == entry.stamp)
+    FsError error;
+    if (!SafeFs::openRegular(entry.path, &checked->file, error)) {
+        *refusal = ActionResult::refused(
+            tr("%1 cannot be opened: %2; nothing was changed").arg(entry.name, error.text));
+        return false;
+    }
+    const SafeFs::OpenedFile &file = checked->file;
+    const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
+    // An unchanged stamp costs no hash; another file under the name has no
+    // record.
+    if (recorded.sha256.isEmpty() || !recorded.isOf(file.identity) || recorded.stamp == file.stamp)
         return true;
-    const QByteArray present = sha256Of(entry.path, progress);
-    if (present == recorded.sha256) {
-        if (!dryRun) {
-            FolderState state = FolderState::read(listing.dir.absolutePath());
-            recorded.stamp = entry.stamp;
-            state.setRecord(listing.linkName(), entry.name, recorded);
-            QString error;
-            state.write(&error); // the next pick hashes again
-        }
+    const qint64 total = file.size;
+    const QByteArray present = SafeFs::sha256Of(
+        file, [this, total](qint64 done) { return !progress || progress(done, total); });
+    // Written to while it was read: what was hashed is not what is there.
+    const bool steady = SafeFs::stampOf(file) == file.stamp;
+    if (present == recorded.sha256 && steady) {
+        checked->sha256 = present;
+        checked->renewedStamp = file.stamp;
         return true;
     }
     if (force)
@@ -1057,57 +1109,151 @@ bool VersionActions::contentAsRecorded(const VersionListing &listing, int index,
         present.isEmpty()
             ? tr("%1 cannot be read to check it against its record; nothing was changed")
                   .arg(entry.name)
-            : tr("%1 changed since it was recorded: its SHA-256 was %2 and is %3 now; nothing "
-                 "was changed")
-                  .arg(entry.name, QString::fromLatin1(recorded.sha256.toHex()),
-                       QString::fromLatin1(present.toHex())));
+            : !steady ? tr("%1 was written to while it was checked against its record; nothing "
+                           "was changed")
+                            .arg(entry.name)
+                      : tr("%1 changed since it was recorded: its SHA-256 was %2 and is %3 now; "
+                           "nothing was changed")
+                            .arg(entry.name, QString::fromLatin1(recorded.sha256.toHex()),
+                                 QString::fromLatin1(present.toHex())),
+        ActionResult::ContentChanged);
     refusal->verified.append({entry.name, QStringLiteral("changed"), recorded.sha256, present});
+    return false;
+}
+
+bool VersionActions::stillHolds(const QString &path, const QByteArray &identity,
+                                const QByteArray &stamp)
+{
+    const SafeFs::EntryStat now = SafeFs::statEntry(path);
+    return !now.isLink && now.identity == identity && now.stamp == stamp;
+}
+
+ActionResult VersionActions::pointChecked(const VersionListing &listing, const QString &path,
+                                          const CheckedVersion &checked) const
+{
+    const auto swapped = [&](const QString &message) {
+        return ActionResult::refused(message.arg(fileNameOf(path)), ActionResult::ContentChanged);
+    };
+    if (!stillHolds(path, checked.file.identity, checked.file.stamp))
+        return swapped(tr("%1 was replaced or written to after it was checked; nothing was "
+                          "changed"));
+    ActionResult result = pointLink(listing, path);
+    if (!result.ok || dryRun || stillHolds(path, checked.file.identity, checked.file.stamp))
+        return result;
+    // Swapped in the instant the link moved: it goes back where it led.
+    FsError error;
+    const QString before = result.before.isEmpty() ? QString()
+                                                   : listing.dir.absoluteFilePath(result.before);
+    ActionResult refusal;
+    if (!before.isEmpty() && SafeFs::pointLinkTo(before, listing.linkPath(), error)) {
+        refusal = swapped(tr("%1 was replaced or written to while the link was pointed to it; "
+                             "the link leads to %2 again")
+                              .arg(QStringLiteral("%1"), result.before));
+        record(&refusal, path, before);
+    } else {
+        refusal = swapped(tr("%1 was replaced or written to while the link was pointed to it, "
+                             "and the link could not be pointed back"));
+        refusal.changed = true;
+    }
+    refusal.before = result.before;
+    refusal.after = fileNameOf(SafeFs::linkTarget(listing.linkPath()));
+    return refusal;
+}
+
+void VersionActions::renewRecord(const VersionListing &listing, const QString &name,
+                                 const CheckedVersion &checked) const
+{
+    if (dryRun || checked.renewedStamp.isEmpty()
+        || !stillHolds(listing.dir.absoluteFilePath(name), checked.file.identity,
+                       checked.file.stamp))
+        return;
+    FolderState state = FolderState::read(listing.dir.absolutePath());
+    FolderState::Record recorded = state.record(listing.linkName(), name);
+    if (recorded.sha256 != checked.sha256)
+        return;
+    recorded.stamp = checked.renewedStamp;
+    state.setRecord(listing.linkName(), name, recorded);
+    QString error;
+    state.write(&error); // where it cannot be written, the next check hashes again
+}
+
+bool VersionActions::stateTrusted(const VersionListing &listing, ActionResult *refusal) const
+{
+    if (listing.state.problem().isEmpty() || force)
+        return true;
+    *refusal = ActionResult::refused(
+        tr("%1; nothing that relies on its keep marks and records was done")
+            .arg(listing.state.problem()),
+        ActionResult::StateUnreadable);
     return false;
 }
 
 void VersionActions::recordAdded(const VersionListing &listing, const QString &path,
                                  const QByteArray &hash, ActionResult *result) const
 {
-    const QByteArray sha256 = hash.isEmpty() ? sha256Of(path) : hash;
     FolderState state = FolderState::read(listing.dir.absolutePath());
-    state.setRecord(listing.linkName(), fileNameOf(path), {sha256, SafeFs::statEntry(path).stamp});
+    state.setRecord(listing.linkName(), fileNameOf(path), {hash, SafeFs::statEntry(path).stamp});
     QString error;
-    if (sha256.isEmpty() || !state.write(&error))
+    if (hash.isEmpty() || !state.write(&error))
         result->warning
             = tr("%1 was added, but its content could not be recorded: %2")
-                  .arg(fileNameOf(path), sha256.isEmpty() ? tr("it cannot be read") : error);
+                  .arg(fileNameOf(path), hash.isEmpty() ? tr("it cannot be read") : error);
 }
 
 ActionResult VersionActions::recordContent(const QStringList &versions)
 {
-    return locked([&](const VersionListing &listing) {
-        QStringList names = versions;
-        if (names.isEmpty()) {
-            for (int i = 0; i < listing.entries.size(); ++i) {
-                if (listing.isVersion(i) && listing.verified(i) == VersionListing::Unrecorded)
-                    names << listing.entries.at(i).name;
-            }
+    // Hashed without the lock, each through the file opened; recorded under
+    // it, where the name still holds the file hashed.
+    const VersionListing seen = VersionListing::read(target);
+    QStringList names = versions;
+    if (names.isEmpty()) {
+        for (int i = 0; i < seen.entries.size(); ++i) {
+            if (seen.isVersion(i) && seen.verified(i) == VersionListing::Unrecorded)
+                names << seen.entries.at(i).name;
         }
+    }
+    struct Hashed
+    {
+        QString name;
+        QByteArray identity;
+        FolderState::Record record;
+    };
+    QVector<Hashed> hashed;
+    QStringList problems;
+    for (const QString &version : qAsConst(names)) {
+        ActionResult refusal;
+        const int index = versionIndex(seen, version, &refusal);
+        if (index < 0)
+            return finished(refusal, seen);
+        // A record is never laid over another: a changed version is not
+        // made right by recording it again.
+        if (seen.verified(index) != VersionListing::Unrecorded)
+            continue;
+        const VersionEntry &entry = seen.entries.at(index);
+        SafeFs::OpenedFile file;
+        FsError error;
+        const qint64 total = entry.size;
+        const QByteArray sha256 = SafeFs::openRegular(entry.path, &file, error)
+            ? SafeFs::sha256Of(file, [&](qint64 done) { return !progress || progress(done, total); })
+            : QByteArray();
+        if (sha256.isEmpty() || SafeFs::stampOf(file) != file.stamp)
+            problems << tr("%1 could not be read whole, or changed while it was read").arg(entry.name);
+        else
+            hashed.append({entry.name, file.identity, {sha256, file.stamp}});
+    }
+    return locked([&](const VersionListing &listing) {
         FolderState state = FolderState::read(listing.dir.absolutePath());
         ActionResult result;
-        for (const QString &version : qAsConst(names)) {
-            ActionResult refusal;
-            const int index = versionIndex(listing, version, &refusal);
-            if (index < 0)
-                return refusal;
-            const VersionEntry &entry = listing.entries.at(index);
-            // A record is never laid over another: a changed version is not
-            // made right by recording it again.
-            if (listing.verified(index) != VersionListing::Unrecorded)
-                continue;
-            const QByteArray sha256 = sha256Of(entry.path, progress);
-            if (sha256.isEmpty() || SafeFs::statEntry(entry.path).stamp != entry.stamp) {
-                result.problems << tr("%1 could not be read whole, or changed while it was read")
-                                       .arg(entry.name);
+        result.problems = problems;
+        for (const Hashed &one : qAsConst(hashed)) {
+            const QString path = listing.dir.absoluteFilePath(one.name);
+            if (!stillHolds(path, one.identity, one.record.stamp)) {
+                result.problems << tr("%1 changed while it was read").arg(one.name);
                 continue;
             }
-            state.setRecord(listing.linkName(), entry.name, {sha256, entry.stamp});
-            result.verified.append({entry.name, QStringLiteral("recorded"), sha256, sha256});
+            state.setRecord(listing.linkName(), one.name, one.record);
+            result.verified.append(
+                {one.name, QStringLiteral("recorded"), one.record.sha256, one.record.sha256});
             result.changed = true;
         }
         if (result.changed && !writeState(state, &result)) {
@@ -1146,7 +1292,7 @@ ActionResult VersionActions::verify(const QStringList &versions)
             return refusal;
         const VersionEntry &entry = listing.entries.at(index);
         const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
-        if (recorded.sha256.isEmpty()) {
+        if (recorded.sha256.isEmpty() || !recorded.isOf(entry.identity)) {
             result.verified.append({entry.name, QStringLiteral("unrecorded"), {}, {}});
             continue;
         }
@@ -1168,17 +1314,26 @@ ActionResult VersionActions::verify(const QStringList &versions)
 
 ActionResult VersionActions::run(const QString &version, const QStringList &arguments, int *status)
 {
-    const VersionListing listing = VersionListing::read(target);
+    const QStringList named {QFileInfo(version).fileName()};
+    const VersionListing listing = VersionListing::readSome(target, named);
     ActionResult refusal;
+    CheckedVersion checked;
     const int index = versionIndex(listing, version, &refusal);
-    if (index < 0 || !contentAsRecorded(listing, index, &refusal))
+    if (index < 0 || !stateTrusted(listing, &refusal)
+        || !checkContent(listing, index, &checked, &refusal))
         return refusal;
-    const QString path = listing.entries.at(index).path;
+    const VersionEntry &entry = listing.entries.at(index);
+    // The folder's state is written under the lock alone.
+    if (!checked.renewedStamp.isEmpty())
+        locked(named, [&](const VersionListing &now) {
+            renewRecord(now, entry.name, checked);
+            return ActionResult();
+        });
     FsError error;
-    *status = SafeFs::runInPlace(path, QStringList {path} + arguments, error);
+    *status = SafeFs::runOpened(checked.file, QStringList {entry.path} + arguments, error);
     if (*status >= 0)
         return ActionResult();
-    return ActionResult::refused(tr("Could not run %1: %2").arg(fileNameOf(path), error.text));
+    return ActionResult::refused(tr("Could not run %1: %2").arg(entry.name, error.text));
 }
 
 ActionResult VersionActions::pointBack(const QString &before, const QString &switchedTo)

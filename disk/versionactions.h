@@ -2,10 +2,12 @@
 #define VERSIONACTIONS_H
 
 #include "actionresult.h"
+#include "safefs.h"
 #include "versionlisting.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 
 #include <functional>
 
@@ -107,10 +109,12 @@ public:
     ActionResult run(const QString &version, const QStringList &arguments, int *status);
 
     // A pick of a version whose content changed since it was recorded goes
-    // ahead all the same.
+    // ahead all the same, and so does what relies on a folder's state that
+    // cannot be read (a pick, following, a clean-up).
     void setForce(bool on) { force = on; }
-    // The SHA-256 of the file's content, or empty where it cannot be read;
-    // progress as for a copy.
+    // The SHA-256 of the regular file's content (opened as
+    // SafeFs::openRegular does), or empty where it cannot be read; progress
+    // as for a copy.
     static QByteArray sha256Of(const QString &path,
                                const std::function<bool(qint64 done, qint64 total)> &progress = {});
 
@@ -126,6 +130,10 @@ public:
     {
         progress = report;
     }
+    // What an add is doing, for its progress: the bytes told are those of
+    // this phase.
+    enum Phase { Copying, Checking, Publishing };
+    void setPhaseReport(const std::function<void(Phase)> &report) { phaseReport = report; }
     // How long an action waits for another Quillfen's lock before it is
     // refused as Busy; 0 refuses at once, so that a window can wait without
     // blocking. The default is for new objects of every thread.
@@ -178,11 +186,21 @@ private:
                      ActionResult *refusal) const;
     ActionResult pointLink(const VersionListing &listing, const QString &versionPath) const;
     ActionResult setAside(const VersionListing &listing) const;
+    // What an add read before it took the lock: the source's size and
+    // SHA-256, its copy (none where it is a version already), and the
+    // hashes of versions of its size, by stamp.
+    struct Prepared
+    {
+        qint64 size = 0;
+        QByteArray sha256;
+        QString temporary;
+        QHash<QByteArray, QByteArray> hashes;
+    };
+    ActionResult prepareAdd(const QString &source, Prepared *prepared) const;
     // The checks and naming of add, on the listing read under the lock: the
-    // copy at *temporary (made now where it is empty) gets its name and
-    // *temporary is cleared; *sourceHash is the source's, where known.
-    ActionResult addIn(const VersionListing &listing, const QString &source, QString *temporary,
-                       QByteArray *sourceHash) const;
+    // copy gets its name and prepared->temporary is cleared.
+    ActionResult addIn(const VersionListing &listing, const QString &source,
+                       Prepared *prepared) const;
     ActionResult trashAll(const VersionListing &listing, const QStringList &names,
                           const VersionListing *seen) const;
     ActionResult trashOne(const VersionListing &listing, const QString &name,
@@ -194,11 +212,37 @@ private:
     // made by us, counts as finished).
     ActionResult followAdded(const VersionListing &before, ActionResult added) const;
     ActionResult followIn(const VersionListing &listing, const QString &finishedPath = {}) const;
-    // Where the version at index has a record and its stamp differs, hashes
-    // it: the same content renews the stamp (in *state), another is a
-    // refusal in *refusal unless force. True where it may be picked.
-    bool contentAsRecorded(const VersionListing &listing, int index, ActionResult *refusal) const;
-    // Records the content of the file at path (just added) as version name.
+    // A version opened and checked against its record: what is used
+    // afterwards is this very file.
+    struct CheckedVersion
+    {
+        SafeFs::OpenedFile file;
+        QByteArray sha256; // where it was hashed and found as recorded
+        QByteArray renewedStamp; // that content's new stamp
+    };
+    // Opens the version at index and, where it has a record and its stamp
+    // differs, hashes it through that opening: the same content is to renew
+    // the stamp (checked->renewedStamp), another is a refusal in *refusal
+    // unless force. True where it may be used.
+    bool checkContent(const VersionListing &listing, int index, CheckedVersion *checked,
+                      ActionResult *refusal) const;
+    // The name at path holds the file of that identity, unchanged since it
+    // had that stamp.
+    static bool stillHolds(const QString &path, const QByteArray &identity,
+                           const QByteArray &stamp);
+    // Points the link to the checked version at path, checking just before
+    // and just after that the name still holds it; else the link is left
+    // or pointed back, and the pick refused.
+    ActionResult pointChecked(const VersionListing &listing, const QString &path,
+                              const CheckedVersion &checked) const;
+    // Renews the record of the checked version (under the lock).
+    void renewRecord(const VersionListing &listing, const QString &name,
+                     const CheckedVersion &checked) const;
+    // Refuses what relies on the folder's state where it cannot be read,
+    // unless force: true where it may go ahead.
+    bool stateTrusted(const VersionListing &listing, ActionResult *refusal) const;
+    // Records the content of the file at path (just added, its SHA-256
+    // known from the copy) as version name.
     void recordAdded(const VersionListing &listing, const QString &path, const QByteArray &hash,
                      ActionResult *result) const;
     // Writes state, the listing's changed; a refusal where it cannot be.
@@ -214,17 +258,25 @@ private:
     // path as it is.
     static QString listedPath(const VersionListing &listing, const QString &path);
 
-    // The version whose content is that of the file at source, or -1. The
-    // source is hashed only where a version has its size; *knownHash holds
-    // its hash, computed once.
-    static int sameContent(const VersionListing &listing, const QString &source,
-                           QByteArray *knownHash);
+    // The version whose content is the prepared source's, or -1. A version
+    // of its size is hashed where mayRead, unless its record or an earlier
+    // hash tells.
+    int sameContent(const VersionListing &listing, const QString &source, Prepared *prepared,
+                    bool mayRead) const;
+    QByteArray hashOf(const VersionListing &listing, int index, Prepared *prepared,
+                      bool mayRead) const;
+    void report(Phase phase) const
+    {
+        if (phaseReport)
+            phaseReport(phase);
+    }
 
     QFileInfo target;
     bool dryRun;
     bool force = false;
     int lockWait;
     std::function<bool(qint64 done, qint64 total)> progress;
+    std::function<void(Phase)> phaseReport;
 };
 
 #endif // VERSIONACTIONS_H

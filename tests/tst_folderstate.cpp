@@ -1,9 +1,11 @@
 #include "folderstate.h"
+#include "safefs.h"
 #include "versiondir.h"
 
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The folder's state file as another Quillfen, another program or a cut
 // write may leave it: one case per input.
@@ -16,6 +18,8 @@ private slots:
     void read();
     void write_keepsWhatItDoesNotKnow();
     void write_onAFullDisk_leavesTheOldState();
+    void manyMarks_readInLinearTime();
+    void write_asItselfOnly();
 };
 
 void TestFolderState::read_data()
@@ -36,6 +40,12 @@ void TestFolderState::read_data()
     QTest::newRow("a newer format")
         << QByteArray(R"({"quillfen-state": 2})") << "has the format 2" << false;
     QTest::newRow("a folder") << QByteArray("<folder>") << "is not a regular file" << false;
+    // Never followed, never waited on, never replaced.
+    QTest::newRow("a link to a file elsewhere")
+        << QByteArray("<link>") << "is not a regular file" << false;
+    QTest::newRow("a pipe") << QByteArray("<fifo>") << "is not a regular file" << false;
+    QTest::newRow("larger than a state may be")
+        << QByteArray("<large>") << "is larger than 16 MiB" << false;
 }
 
 void TestFolderState::read()
@@ -45,8 +55,17 @@ void TestFolderState::read()
     QFETCH(bool, follows);
     VersionDir dir;
     const QString path = dir.path(QLatin1String(FolderState::FileName));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("root-only"));
+    VersionDir::write(outside, "not the state's");
     if (content == "<folder>")
         QVERIFY(QDir().mkdir(path));
+    else if (content == "<link>")
+        QVERIFY(QFile::link(outside, path));
+    else if (content == "<fifo>")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (content == "<large>")
+        VersionDir::write(path, QByteArray(FolderState::LargestFile + 1, ' '));
     else if (content != "<none>")
         VersionDir::write(path, content);
     FolderState state = FolderState::read(dir.path());
@@ -57,8 +76,10 @@ void TestFolderState::read()
     state.setKept(QStringLiteral("app.exe"), QStringLiteral("app-1.exe"), true);
     QString error;
     QCOMPARE(state.write(&error), problem.isEmpty());
-    if (!problem.isEmpty() && content != "<folder>")
+    if (!problem.isEmpty() && !content.startsWith('<'))
         QCOMPARE(dir.read(QLatin1String(FolderState::FileName)), content);
+    QCOMPARE(VersionDir::readFile(outside), QByteArray("not the state's"));
+    QCOMPARE(QFileInfo(path).isSymLink(), content == "<link>");
 }
 
 void TestFolderState::write_keepsWhatItDoesNotKnow()
@@ -69,11 +90,13 @@ void TestFolderState::write_keepsWhatItDoesNotKnow()
     VersionDir::write(path,
                       R"({"quillfen-state": 1, "later": [1, 2],)"
                       R"( "targets": {"beta.exe": {"kept": ["beta-1.exe"]}}})");
-    VersionDir::write(path + QStringLiteral(".Ab12Cd"), "half");
+    // A user's file of a name like the state's stays.
+    VersionDir::write(path + QStringLiteral(".Ab12Cd"), "the user's");
+    dir.add(QStringLiteral("app-1.exe"), "1");
     FolderState state = FolderState::read(dir.path());
     state.setFollows(QStringLiteral("app.exe"), true);
     state.setRecord(QStringLiteral("app.exe"), QStringLiteral("app-1.exe"),
-                    {QByteArray(32, 'h'), QByteArray("stamp")});
+                    {QByteArray(32, 'h'), SafeFs::statEntry(dir.path("app-1.exe")).stamp});
     const mode_t umask = ::umask(077);
     QString error;
     const bool written = state.write(&error);
@@ -86,7 +109,8 @@ void TestFolderState::write_keepsWhatItDoesNotKnow()
              QByteArray(32, 'h'));
     QVERIFY(dir.read(QLatin1String(FolderState::FileName)).contains("\"later\""));
     QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadOther);
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".Ab12Cd")));
+    QCOMPARE(dir.read(QLatin1String(FolderState::FileName) + QStringLiteral(".Ab12Cd")),
+             QByteArray("the user's"));
 }
 
 // A full disk shows only when the write's buffer is flushed: the old state
@@ -117,6 +141,68 @@ void TestFolderState::write_onAFullDisk_leavesTheOldState()
     QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
     QCOMPARE(VersionDir::readFile(mountPoint.filePath(QLatin1String(FolderState::FileName))),
              before);
+}
+
+// Every version listed asks whether it is kept: a state of many marks is
+// read once, not once a question.
+void TestFolderState::manyMarks_readInLinearTime()
+{
+    VersionDir dir;
+    QStringList names;
+    for (int i = 0; i < 80000; ++i)
+        names << QStringLiteral("app-%1.exe").arg(i);
+    VersionDir::write(dir.path(QLatin1String(FolderState::FileName)),
+                      QJsonDocument(QJsonObject {
+                                        {QStringLiteral("quillfen-state"), 1},
+                                        {QStringLiteral("targets"),
+                                         QJsonObject {{QStringLiteral("app.exe"),
+                                                       QJsonObject {{QStringLiteral("kept"),
+                                                                     QJsonArray::fromStringList(
+                                                                         names)}}}}}})
+                          .toJson());
+    QElapsedTimer timer;
+    timer.start();
+    const FolderState state = FolderState::read(dir.path());
+    int kept = 0;
+    for (const QString &name : qAsConst(names))
+        kept += state.isKept(QStringLiteral("app.exe"), name) ? 1 : 0;
+    QCOMPARE(kept, names.size());
+    // Far more than it takes (about 0.1 s), far less than once a question.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// The state is replaced as a name of the folder: a link planted between the
+// read and the write is never written through, and the file keeps its
+// owner and mode.
+void TestFolderState::write_asItselfOnly()
+{
+    VersionDir dir;
+    const QString path = dir.path(QLatin1String(FolderState::FileName));
+    VersionDir::write(path, R"({"quillfen-state": 1})");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    FolderState state = FolderState::read(dir.path());
+    state.setFollows(QStringLiteral("app.exe"), true);
+    QString error;
+    QVERIFY2(state.write(&error), qPrintable(error));
+    struct stat written;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
+    QCOMPARE(written.st_mode & 07777, mode_t(0600));
+    if (root)
+        QCOMPARE(written.st_uid, uid_t(65534));
+    QVERIFY(FolderState::read(dir.path()).follows(QStringLiteral("app.exe")));
+
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("root-only"));
+    VersionDir::write(outside, "not the state's");
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(outside, path));
+    QVERIFY(!state.write(&error));
+    QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+    QCOMPARE(VersionDir::readFile(outside), QByteArray("not the state's"));
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 QTEST_MAIN(TestFolderState)

@@ -683,6 +683,8 @@ void Body::selectTarget(int idx)
     placeRows(-1, viewTop);
     linkPath = QFileInfo(shown.linkPath()).absoluteFilePath();
     updatePrevious();
+    // Without its keep marks a clean-up could take what the user keeps.
+    actionCleanUp->setEnabled(shown.state.problem().isEmpty());
     if (!shown.directoryReadable())
         stateMessage
             = tr("The directory %1 does not exist or cannot be read.").arg(dir.absolutePath());
@@ -690,8 +692,8 @@ void Body::selectTarget(int idx)
         stateMessage
             = tr("No versions of %1 found in %2.").arg(info.fileName(), dir.absolutePath());
     else if (!shown.state.problem().isEmpty())
-        stateMessage
-            = tr("%1; read as no following and no kept versions").arg(shown.state.problem());
+        stateMessage = tr("%1; Clean Up is off until it is mended or removed, and a pick asks first")
+                           .arg(shown.state.problem());
     else if (shown.undecodable > 0)
         stateMessage = tr("%1 entries left out: their names are not valid UTF-8, so they can be "
                           "neither shown nor changed exactly")

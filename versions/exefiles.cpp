@@ -344,13 +344,15 @@ void ExeFiles::pick(const QString &name, bool force)
         [this, name, force](const ActionResult &result) {
             // A version changed since it was recorded: the user is asked,
             // once no row is on the call stack, saying what changed.
-            if (!force && !result.ok && !result.verified.isEmpty()
-                && result.verified.first().state == QLatin1String("changed")) {
+            const bool changed = result.refusal == ActionResult::ContentChanged
+                && !result.verified.isEmpty();
+            if (!force && (changed || result.refusal == ActionResult::StateUnreadable)) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, name, result] {
+                    [this, name, result, changed] {
                         if (QMessageBox::question(
-                                QApplication::activeWindow(), tr("Changed Version"),
+                                QApplication::activeWindow(),
+                                changed ? tr("Changed Version") : tr("Unreadable Folder State"),
                                 tr("%1.\n\nPick it all the same?").arg(result.message),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                             == QMessageBox::Yes) {
