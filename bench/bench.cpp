@@ -295,5 +295,5 @@ int main(int argc, char *argv[])
     for (const QString &verdict : qAsConst(verdicts))
         std::printf("%s\n", qPrintable(verdict));
     std::printf("%s\n", allMet ? "all goals met" : "some goals MISSED");
-    return 0;
+    return allMet ? 0 : 1;
 }
