@@ -162,7 +162,7 @@ QJsonObject FolderState::withoutStaleRecords() const
         const QVector<SafeFs::EntryStat> stats = SafeFs::statEntries(folder, names);
         for (int i = 0; i < names.size(); ++i) {
             const SafeFs::EntryStat &file = stats.at(i);
-            if (!file.exists || file.isLink || !record(target.key(), names.at(i)).isOf(file.identity))
+            if (!file.exists || file.isLink || !record(target.key(), names.at(i)).isOf(file.stamp))
                 records.remove(names.at(i));
         }
         if (records.isEmpty())
@@ -177,10 +177,17 @@ QJsonObject FolderState::withoutStaleRecords() const
     return whole;
 }
 
-bool FolderState::Record::isOf(const QByteArray &identity) const
+bool FolderState::Record::isOf(const QByteArray &currentStamp) const
 {
-    // The stamp ends with the identity of the file it was taken of.
-    return stamp.isEmpty() || stamp.mid(stamp.lastIndexOf('/') + 1) == identity;
+    // The identity last, the birth before it where the stamps have one: a
+    // later file that got the inode of one gone is another file.
+    if (stamp.isEmpty())
+        return true;
+    const QList<QByteArray> then = stamp.split('/');
+    const QList<QByteArray> now = currentStamp.split('/');
+    if (then.last() != now.last())
+        return false;
+    return then.size() < 5 || now.size() < 5 || then.at(then.size() - 2) == now.at(now.size() - 2);
 }
 
 FolderState::Record FolderState::record(const QString &linkName, const QString &version) const

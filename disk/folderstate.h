@@ -46,8 +46,8 @@ public:
     {
         QByteArray sha256; // raw bytes
         QByteArray stamp;
-        // The record was made of the file of this identity.
-        bool isOf(const QByteArray &identity) const;
+        // The record was made of the file that has currentStamp now.
+        bool isOf(const QByteArray &currentStamp) const;
     };
     Record record(const QString &linkName, const QString &version) const;
     void setRecord(const QString &linkName, const QString &version, const Record &record);

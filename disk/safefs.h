@@ -44,7 +44,8 @@ public:
         qint64 modifiedMsecs = 0; // the last write, of what a link leads to
         // What tells cheaply that the content may have changed: size, the
         // last write and the last change of the inode (which no one can set
-        // back), and identity; of what a link leads to.
+        // back), then the birth and identity, which tell the file from a
+        // later one given the same inode; of what a link leads to.
         QByteArray stamp;
     };
 

@@ -165,35 +165,46 @@ QByteArray SafeFs::identityOf(const QString &path, bool follow)
 }
 
 #ifdef Q_OS_LINUX
-// A stamp as records have always held it: size, the last write and the last
-// change to the nanosecond, device and inode.
-static QByteArray stampText(qint64 size, struct timespec modified, struct timespec changed,
-                            dev_t device, qulonglong inode)
+// A stamp: size, the last write and the last change to the nanosecond, the
+// birth ("-" where unknown), device and inode; the birth and inode tell a
+// file from a later one that got the same inode.
+static QByteArray stampOfStatx(const struct statx &sx)
 {
-    char stamp[160];
-    const int length = std::snprintf(stamp, sizeof stamp, "%lld/%lld.%u/%lld.%u/%llu:%llu",
-                                     qlonglong(size), qlonglong(modified.tv_sec),
-                                     unsigned(modified.tv_nsec), qlonglong(changed.tv_sec),
-                                     unsigned(changed.tv_nsec), qulonglong(device), inode);
+    char stamp[200];
+    char born[48] = "-";
+    if (sx.stx_mask & STATX_BTIME)
+        std::snprintf(born, sizeof born, "%lld.%u", qlonglong(sx.stx_btime.tv_sec),
+                      unsigned(sx.stx_btime.tv_nsec));
+    const int length = std::snprintf(
+        stamp, sizeof stamp, "%lld/%lld.%u/%lld.%u/%s/%llu:%llu", qlonglong(sx.stx_size),
+        qlonglong(sx.stx_mtime.tv_sec), unsigned(sx.stx_mtime.tv_nsec),
+        qlonglong(sx.stx_ctime.tv_sec), unsigned(sx.stx_ctime.tv_nsec), born,
+        qulonglong(makedev(sx.stx_dev_major, sx.stx_dev_minor)), qulonglong(sx.stx_ino));
     return QByteArray(stamp, length);
 }
-#else
-static QByteArray stampText(qint64 size, time_t modified, time_t changed, dev_t device,
-                            qulonglong inode)
-{
-    return QByteArray::number(size) + '/' + QByteArray::number(qint64(modified)) + '/'
-        + QByteArray::number(qint64(changed)) + '/' + identityFrom(device, inode);
-}
-#endif
 
+static const unsigned StatxWanted = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE
+    | STATX_NLINK | STATX_MTIME | STATX_CTIME;
+
+static QByteArray stampOfDescriptor(int fd)
+{
+    struct statx sx;
+    return ::statx(fd, "", AT_EMPTY_PATH, StatxWanted, &sx) == 0 ? stampOfStatx(sx)
+                                                                  : QByteArray();
+}
+#else
 static QByteArray stampOfStat(const struct stat &st)
 {
-#ifdef Q_OS_LINUX
-    return stampText(qint64(st.st_size), st.st_mtim, st.st_ctim, st.st_dev, st.st_ino);
-#else
-    return stampText(qint64(st.st_size), st.st_mtime, st.st_ctime, st.st_dev, st.st_ino);
-#endif
+    return QByteArray::number(qint64(st.st_size)) + '/' + QByteArray::number(qint64(st.st_mtime))
+        + '/' + QByteArray::number(qint64(st.st_ctime)) + '/' + identityFrom(st.st_dev, st.st_ino);
 }
+
+static QByteArray stampOfDescriptor(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? stampOfStat(st) : QByteArray();
+}
+#endif
 
 #ifdef Q_OS_LINUX
 // The file the link named `name` in the folder dirFd names, without following
@@ -218,8 +229,7 @@ static SafeFs::EntryStat statAt(int dirFd, const QByteArray &name)
 {
     SafeFs::EntryStat result;
     struct statx sx;
-    const unsigned wanted = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_NLINK
-        | STATX_MTIME | STATX_CTIME;
+    const unsigned wanted = StatxWanted;
     if (::statx(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0)
         return result;
     result.exists = true;
@@ -241,8 +251,7 @@ static SafeFs::EntryStat statAt(int dirFd, const QByteArray &name)
     result.isFile = S_ISREG(sx.stx_mode);
     result.size = qint64(sx.stx_size);
     result.modifiedMsecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
-    result.stamp = stampText(qint64(sx.stx_size), {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec},
-                             {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec}, device, sx.stx_ino);
+    result.stamp = stampOfStatx(sx);
     if (sx.stx_mask & STATX_BTIME) {
         result.birthKnown = true;
         result.birthMsecs = qint64(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
@@ -1117,15 +1126,14 @@ bool SafeFs::openRegular(const QString &path, OpenedFile *file, FsError &error)
     file->handle = fd;
     file->path = path;
     file->identity = identityFrom(st.st_dev, st.st_ino);
-    file->stamp = stampOfStat(st);
+    file->stamp = stampOfDescriptor(fd);
     file->size = qint64(st.st_size);
     return true;
 }
 
 QByteArray SafeFs::stampOf(const OpenedFile &file)
 {
-    struct stat st;
-    return ::fstat(int(file.handle), &st) == 0 ? stampOfStat(st) : QByteArray();
+    return stampOfDescriptor(int(file.handle));
 }
 
 QByteArray SafeFs::sha256Of(const OpenedFile &file, const std::function<bool(qint64 done)> &progress)

@@ -1091,7 +1091,7 @@ bool VersionActions::checkContent(const VersionListing &listing, int index,
     const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
     // An unchanged stamp costs no hash; another file under the name has no
     // record.
-    if (recorded.sha256.isEmpty() || !recorded.isOf(file.identity) || recorded.stamp == file.stamp)
+    if (recorded.sha256.isEmpty() || !recorded.isOf(file.stamp) || recorded.stamp == file.stamp)
         return true;
     const qint64 total = file.size;
     const QByteArray present = SafeFs::sha256Of(
@@ -1292,7 +1292,7 @@ ActionResult VersionActions::verify(const QStringList &versions)
             return refusal;
         const VersionEntry &entry = listing.entries.at(index);
         const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
-        if (recorded.sha256.isEmpty() || !recorded.isOf(entry.identity)) {
+        if (recorded.sha256.isEmpty() || !recorded.isOf(entry.stamp)) {
             result.verified.append({entry.name, QStringLiteral("unrecorded"), {}, {}});
             continue;
         }
@@ -1329,6 +1329,12 @@ ActionResult VersionActions::run(const QString &version, const QStringList &argu
             renewRecord(now, entry.name, checked);
             return ActionResult();
         });
+    // Written to since it was checked: the run would start other bytes.
+    if (SafeFs::stampOf(checked.file) != checked.file.stamp)
+        return ActionResult::refused(
+            tr("%1 was replaced or written to after it was checked; it was not run")
+                .arg(entry.name),
+            ActionResult::ContentChanged);
     FsError error;
     *status = SafeFs::runOpened(checked.file, QStringList {entry.path} + arguments, error);
     if (*status >= 0)

@@ -285,7 +285,7 @@ VersionListing::Verified VersionListing::verified(int index) const
     if (!isVersion(index))
         return Unrecorded;
     const FolderState::Record record = state.record(linkName(), entries.at(index).name);
-    if (record.sha256.isEmpty() || !record.isOf(entries.at(index).identity))
+    if (record.sha256.isEmpty() || !record.isOf(entries.at(index).stamp))
         return Unrecorded;
     return record.stamp == entries.at(index).stamp ? Same : Changed;
 }

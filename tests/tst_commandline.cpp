@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <QThread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,9 @@ private slots:
     void isoTime_asQDateTimeWritesIt();
     void pruneAgainstSet_linkNeverDanglesNoVersionLost();
     void setDuringALongAdd_isNotKeptWaiting();
+    void swapWhileChecked_neverUsesWhatWasNotChecked_data();
+    void swapWhileChecked_neverUsesWhatWasNotChecked();
+    void runRacingKeep_losesNoMark();
     void exportImport_roundTrip_data();
     void exportImport_roundTrip();
     void watch_followsOnlyWholeBuilds();
@@ -54,6 +58,9 @@ private:
     // app.exe's link target's file name, "<plain>" or "<none>".
     QString linkedTo() const;
     QString dated() const;
+    // Some process has the file at path open.
+    static bool isOpenAnywhere(const QString &path);
+    QProcess *startQuillfen(const QStringList &arguments, QObject *parent);
 
     QScopedPointer<VersionDir> dir;
     QScopedPointer<QTemporaryDir> work;
@@ -248,6 +255,14 @@ keep, a damaged state is left as it is | link | write .quillfen-state | -e --kee
 list, a damaged state read as none | link | write .quillfen-state | -e --list app.exe | 0 | VERSIONS | is damaged | app-1.exe
 keep, a link as the state is no state | link | ln app-2.exe .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | DIR/.quillfen-state is not a regular file | app-1.exe
 unkeep | link | -e --keep app.exe app-2.exe | --json --unkeep app.exe app-2.exe | 0 | json:kept=false changed=true |  | app-1.exe
+prune, a damaged state trashes nothing | link | -e --keep app.exe app-2.exe; write .quillfen-state | -e --prune app.exe 0 | 1 |  | DIR/.quillfen-state is damaged: .*nothing that relies on its keep marks and records was done; --force goes ahead all the same | app-1.exe
+trash, a damaged state trashes nothing | link | -e --keep app.exe app-2.exe; write .quillfen-state | -e --trash app.exe app-2.exe | 1 |  | is damaged.*was done; --force | app-1.exe
+set, a damaged state refused | link | write .quillfen-state | -e --set app.exe app-2.exe | 1 |  | is damaged.*was done; --force goes ahead all the same | app-1.exe
+set, a damaged state forced | link | write .quillfen-state | -e --set app.exe app-2.exe --force | 0 |  | is damaged | app-2.exe
+run, a damaged state refused | link | write .quillfen-state | -e --run app.exe app-2.exe | 1 |  | is damaged.*was done | app-1.exe
+keep, a user's file named like the state's stays | link | write .quillfen-state.README; write .quillfen-state.backup | -e --keep app.exe app-2.exe | 0 |  |  | app-1.exe
+record, a new file at a recorded name is unrecorded | link | -e --record app.exe; rm app-2.exe; write app-2.exe | --json --list app.exe | 0 | json:versions.0.name=app-2.exe versions.0.verified=unrecorded |  | app-1.exe
+follow, a new file at a recorded name is followed | link | -e --record app.exe; rm app-3.exe; write app-3.exe; settled | --json --follow app.exe | 0 | json:after=app-3.exe |  | app-3.exe
 unkeep, not kept | link |  | -e --unkeep app.exe app-2.exe | 0 |  | app-2.exe is not kept | app-1.exe
 prune leaves a kept version | link | -e --keep app.exe app-2.exe | --json -e --prune app.exe 0 | 0 | json:trashed=[app-3.exe] kept.0.name=app-2.exe kept.0.reason=kept\sby\syou |  | app-1.exe
 trash refuses a kept version | link | -e --keep app.exe app-2.exe | -e --trash app.exe app-2.exe | 1 |  | app-2.exe stays: kept by you | app-1.exe
@@ -776,41 +791,159 @@ void TestCommandLine::pruneAgainstSet_linkNeverDanglesNoVersionLost()
 
 // A long copy holds no lock: a --set from another shell meanwhile is done
 // at once, and the add then publishes its version all the same.
+QProcess *TestCommandLine::startQuillfen(const QStringList &arguments, QObject *parent)
+{
+    auto *process = new QProcess(parent);
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":detect_leaks=0"));
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(work->path());
+    if (arguments.value(0) == QLatin1String("strace"))
+        process->start(QStringLiteral("strace"),
+                       QStringList {"-f", "-o", "/dev/null"} + arguments.mid(1, arguments.indexOf("--") - 1)
+                           + QStringList {qEnvironmentVariable("QUILLFEN_BINARY")}
+                           + arguments.mid(arguments.indexOf("--") + 1));
+    else
+        process->start(qEnvironmentVariable("QUILLFEN_BINARY"), arguments);
+    return process;
+}
+
+bool TestCommandLine::isOpenAnywhere(const QString &path)
+{
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (process == self)
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) == path)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The folder's lock is held only to check and publish: a --set at any
+// moment of a long add is done at once, even where every read of the add
+// is slowed (by 20 ms each: a second and more for its 64 MiB).
 void TestCommandLine::setDuringALongAdd_isNotKeptWaiting()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         QSKIP("strace is not installed");
     dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
-    const QString big
-        = VersionDir::write(work->filePath(QStringLiteral("big.bin")), QByteArray(1 << 21, 'b'));
-    // Each write of the copy (64 KiB) made to take 0.2 s: 6 s in all.
-    QProcess add;
-    QProcessEnvironment slow = environment();
-    slow.insert(QStringLiteral("ASAN_OPTIONS"),
-                slow.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    add.setProcessEnvironment(slow);
-    add.setWorkingDirectory(work->path());
-    add.start(QStringLiteral("strace"),
-              {"-f", "-o", "/dev/null", "-e", "trace=write", "-e",
-               "inject=write:delay_enter=200000", qEnvironmentVariable("QUILLFEN_BINARY"), "-e",
-               "--add", "app.exe", big});
-    QVERIFY(add.waitForStarted());
-    // Once the copy has begun.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QDir(dir->path())
-             .entryList({QStringLiteral(".*quillfen-*")}, QDir::Hidden | QDir::Files)
-             .isEmpty(),
-        10000);
-    QElapsedTimer took;
-    took.start();
-    const Run set = quillfen({"-e", "--set", "app.exe", "app-2.exe"});
-    QVERIFY2(set.exitCode == 0, qPrintable(set.err));
-    QVERIFY2(took.elapsed() < 2500, qPrintable(QString::number(took.elapsed())));
-    QVERIFY(add.state() == QProcess::Running);
-    QVERIFY(add.waitForFinished(60000));
-    QCOMPARE(add.exitCode(), 0);
-    QCOMPARE(dir->read(dated()), QByteArray(1 << 21, 'b'));
-    QCOMPARE(linkedTo(), QStringLiteral("app-2.exe"));
+    const QString big = VersionDir::write(work->filePath(QStringLiteral("big.bin")),
+                                          QByteArray(64 << 20, 'b'));
+    QScopedPointer<QProcess> add(startQuillfen(
+        {"strace", "-e", "trace=read,pread64", "-e", "inject=read,pread64:delay_enter=20000", "--",
+         "-e", "--add", "app.exe", big},
+        nullptr));
+    QVERIFY(add->waitForStarted());
+    int sets = 0;
+    for (; !add->waitForFinished(1); ++sets) {
+        QElapsedTimer took;
+        took.start();
+        const Run set = quillfen({"-e", "--set", "app.exe",
+                                  sets % 2 ? QStringLiteral("app-1.exe") : QStringLiteral("app-2.exe")});
+        QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+        QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+    }
+    QVERIFY2(sets > 2, qPrintable(QString::number(sets)));
+    QCOMPARE(add->exitCode(), 0);
+    QCOMPARE(dir->read(dated()), QByteArray(64 << 20, 'b'));
+}
+
+// A version swapped for another file (or a pipe) while Quillfen checks it:
+// nothing but the content checked is run or linked, and nothing waits.
+void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("swapped"); // the version swapped once app-4.exe is open
+    QTest::addColumn<bool>("pipe"); // swapped for a pipe, else for another program
+    QTest::addColumn<int>("exitCode"); // -1: run whole, or refused
+    QTest::newRow("run") << QStringList {"--run", "app.exe", "app-4.exe"} << "app-4.exe" << false
+                         << -1;
+    QTest::newRow("set") << QStringList {"--set", "app.exe", "app-4.exe"} << "app-4.exe" << false
+                         << 1;
+    QTest::newRow("record, a pipe in an older version's place")
+        << QStringList {"--record", "app.exe"} << "app-1.exe" << true << 3;
+}
+
+void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, swapped);
+    QFETCH(bool, pipe);
+    QFETCH(int, exitCode);
+    dir->link(QStringLiteral("app-3.exe"), QStringLiteral("app.exe"));
+    // Long enough to hash that the swap comes while it is read.
+    const QString version = VersionDir::write(
+        dir->path(QStringLiteral("app-4.exe")),
+        "#!/bin/sh\necho checked\nexit 0\n#" + QByteArray(128 << 20, '#') + '\n');
+    QVERIFY(QFile::setPermissions(version, QFile::permissions(version) | QFileDevice::ExeOwner));
+    if (!pipe) {
+        QCOMPARE(quillfen({"--record", "app.exe", "app-4.exe"}).exitCode, 0);
+        // A new time, the same content: it is hashed again when used.
+        QFile file(version);
+        QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                    QFileDevice::FileModificationTime));
+        file.close();
+    }
+    const QString other = VersionDir::write(work->filePath(QStringLiteral("other.exe")),
+                                            "#!/bin/sh\necho unchecked\nexit 0\n");
+    QVERIFY(QFile::setPermissions(other, QFile::permissions(other) | QFileDevice::ExeOwner));
+    // Each read of the hash slowed, so that the swap surely comes meanwhile.
+    QScopedPointer<QProcess> process(startQuillfen(
+        QStringList {"strace", "-e", "trace=pread64", "-e", "inject=pread64:delay_enter=20000",
+                     "--", "-e"}
+            + arguments,
+        nullptr));
+    QElapsedTimer waited;
+    waited.start();
+    while (!isOpenAnywhere(version) && process->state() != QProcess::NotRunning
+           && waited.elapsed() < 20000)
+        QThread::yieldCurrentThread();
+    const QByteArray target = QFile::encodeName(dir->path(swapped));
+    if (pipe)
+        QVERIFY(::unlink(target.constData()) == 0 && ::mkfifo(target.constData(), 0755) == 0);
+    else
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), target.constData()), 0);
+    QVERIFY2(process->waitForFinished(30000), "it waits on what was swapped in");
+    const QString out = QString::fromUtf8(process->readAllStandardOutput());
+    const QString err = QString::fromUtf8(process->readAllStandardError());
+    QVERIFY2(!out.contains(QStringLiteral("unchecked")), qPrintable(out + err));
+    QVERIFY2(dir->linkTarget(QStringLiteral("app.exe")) != swapped, qPrintable(err));
+    if (exitCode >= 0)
+        QCOMPARE(process->exitCode(), exitCode);
+    // Run, it is the content checked; refused, it says which.
+    QVERIFY2(process->exitCode() == 0 ? out == QLatin1String("checked\n") : err.contains(swapped),
+             qPrintable(out + err));
+}
+
+// A run renews the stamp of a version checked again while another Quillfen
+// marks versions as kept: both under the folder's lock, so no mark is lost.
+void TestCommandLine::runRacingKeep_losesNoMark()
+{
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    const int marks = 30;
+    for (int i = 0; i < marks; ++i)
+        dir->add(QStringLiteral("app-%1.exe").arg(10 + i), QByteArray::number(i));
+    QCOMPARE(quillfen({"--record", "app.exe", "app-2.exe"}).exitCode, 0);
+    QFile touched(dir->path(QStringLiteral("app-2.exe")));
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    for (int i = 0; i < marks; ++i) {
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(i + 1),
+                                    QFileDevice::FileModificationTime));
+        QObject owner;
+        QProcess *run = startQuillfen({"--run", "app.exe", "app-2.exe"}, &owner);
+        QProcess *keep = startQuillfen({"--keep", "app.exe", QStringLiteral("app-%1.exe").arg(10 + i)}, &owner);
+        QVERIFY(run->waitForFinished(30000) && keep->waitForFinished(30000));
+        QCOMPARE(keep->exitCode(), 0);
+    }
+    const Run list = quillfen({"--json", "--list", "app.exe"});
+    QCOMPARE(list.out.count(QStringLiteral("\"kept\":true")), marks);
 }
 
 void TestCommandLine::exportImport_roundTrip_data()

@@ -97,6 +97,9 @@ void TestFolderState::write_keepsWhatItDoesNotKnow()
     state.setFollows(QStringLiteral("app.exe"), true);
     state.setRecord(QStringLiteral("app.exe"), QStringLiteral("app-1.exe"),
                     {QByteArray(32, 'h'), SafeFs::statEntry(dir.path("app-1.exe")).stamp});
+    // The record of a version gone is dropped.
+    state.setRecord(QStringLiteral("app.exe"), QStringLiteral("app-0.exe"),
+                    {QByteArray(32, 'g'), SafeFs::statEntry(dir.path("app-1.exe")).stamp});
     const mode_t umask = ::umask(077);
     QString error;
     const bool written = state.write(&error);
@@ -108,6 +111,7 @@ void TestFolderState::write_keepsWhatItDoesNotKnow()
     QCOMPARE(again.record(QStringLiteral("app.exe"), QStringLiteral("app-1.exe")).sha256,
              QByteArray(32, 'h'));
     QVERIFY(dir.read(QLatin1String(FolderState::FileName)).contains("\"later\""));
+    QVERIFY(again.record(QStringLiteral("app.exe"), QStringLiteral("app-0.exe")).sha256.isEmpty());
     QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadOther);
     QCOMPARE(dir.read(QLatin1String(FolderState::FileName) + QStringLiteral(".Ab12Cd")),
              QByteArray("the user's"));
