@@ -714,8 +714,10 @@ qintptr SafeFs::tryLock(const QString &path, bool create, FsError &error)
 {
     const QByteArray name = QFile::encodeName(path);
     // A folder is opened as one; a lock file of our own is made on demand.
-    const int fd = create ? ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)
-                          : ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Never waiting on a pipe someone put at the name.
+    const int fd = create
+        ? ::open(name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600)
+        : ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error.set(errno);
         return -1;

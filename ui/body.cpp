@@ -836,6 +836,7 @@ void Body::addVersions(const QStringList &files)
             VersionActions actions(target);
             // On its own thread the copy may wait for the lock, with Cancel.
             actions.setLockWait(PathLock::DefaultWaitMsecs);
+            actions.setPhaseReport([this](VersionActions::Phase phase) { copyPhase = phase; });
             actions.setProgress([this, before](qint64 done, qint64 total) {
                 // total 0: waiting for the lock, the copy as far as it came.
                 if (total > 0)
@@ -861,6 +862,7 @@ void Body::addVersions(const QStringList &files)
         connect(copyTick, &QTimer::timeout, this, &Body::showCopyProgress);
     }
     copyProgress->reset();
+    copyPhase = VersionActions::Copying;
     copyStarted.start();
     copyProgress->setWindowTitle(tr("Add Version"));
     copyNames = files.size() == 1 ? QFileInfo(files.first()).fileName()
@@ -894,9 +896,14 @@ void Body::addVersions(const QStringList &files)
 void Body::showCopyProgress()
 {
     const qint64 done = copied;
+    const QString size = ExeFile::sizeText(done);
+    const QString total = ExeFile::sizeText(copyTotal);
     copyProgress->setLabelText(
-        tr("Copying %1: %2 of %3")
-            .arg(copyNames, ExeFile::sizeText(done), ExeFile::sizeText(copyTotal)));
+        copyPhase == VersionActions::Publishing
+            ? tr("Adding %1 to the folder").arg(copyNames)
+            : copyPhase == VersionActions::Checking
+            ? tr("Checking %1 against the versions: %2 of %3").arg(copyNames, size, total)
+            : tr("Copying %1: %2 of %3").arg(copyNames, size, total));
     copyProgress->setValue(int(done * 1000 / copyTotal));
     // Shown once the copy (or its wait) takes half a second, however far
     // it came; Qt's own estimate would wait for the value to move.

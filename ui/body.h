@@ -3,6 +3,7 @@
 
 #include "actionresult.h"
 #include "exefiles.h"
+#include "versionactions.h"
 #include "ui_body.h"
 
 #include <QElapsedTimer>
@@ -151,6 +152,7 @@ private:
     QString copyNames;
     qint64 copyTotal = 1;
     std::atomic<qint64> copied {0};
+    std::atomic<int> copyPhase {VersionActions::Copying};
     std::atomic<bool> cancelCopy {false};
 };
 
