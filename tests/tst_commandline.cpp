@@ -860,29 +860,35 @@ void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("swapped"); // the version swapped once app-4.exe is open
-    QTest::addColumn<bool>("pipe"); // swapped for a pipe, else for another program
+    QTest::addColumn<QString>("with"); // "program", "pipe", or "link" to a file elsewhere
     QTest::addColumn<int>("exitCode"); // -1: run whole, or refused
-    QTest::newRow("run") << QStringList {"--run", "app.exe", "app-4.exe"} << "app-4.exe" << false
-                         << -1;
-    QTest::newRow("set") << QStringList {"--set", "app.exe", "app-4.exe"} << "app-4.exe" << false
-                         << 1;
+    QTest::newRow("run") << QStringList {"--run", "app.exe", "app-4.exe"} << "app-4.exe"
+                         << "program" << -1;
+    QTest::newRow("set") << QStringList {"--set", "app.exe", "app-4.exe"} << "app-4.exe"
+                         << "program" << 1;
     QTest::newRow("record, a pipe in an older version's place")
-        << QStringList {"--record", "app.exe"} << "app-1.exe" << true << 3;
+        << QStringList {"--record", "app.exe"} << "app-1.exe" << "pipe" << 3;
+    // Another user's folder, where root records: a link planted at the
+    // state's name never makes root write through it.
+    QTest::newRow("record, a link planted at the folder's state")
+        << QStringList {"--record", "app.exe", "app-4.exe"} << ".quillfen-state" << "link" << 1;
 }
 
 void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, swapped);
-    QFETCH(bool, pipe);
+    QFETCH(QString, with);
     QFETCH(int, exitCode);
     dir->link(QStringLiteral("app-3.exe"), QStringLiteral("app.exe"));
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(dir->path()).constData(), 65534, 65534), 0);
     // Long enough to hash that the swap comes while it is read.
     const QString version = VersionDir::write(
         dir->path(QStringLiteral("app-4.exe")),
         "#!/bin/sh\necho checked\nexit 0\n#" + QByteArray(128 << 20, '#') + '\n');
     QVERIFY(QFile::setPermissions(version, QFile::permissions(version) | QFileDevice::ExeOwner));
-    if (!pipe) {
+    if (with == QLatin1String("program")) {
         QCOMPARE(quillfen({"--record", "app.exe", "app-4.exe"}).exitCode, 0);
         // A new time, the same content: it is hashed again when used.
         QFile file(version);
@@ -906,11 +912,18 @@ void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked()
            && waited.elapsed() < 20000)
         QThread::yieldCurrentThread();
     const QByteArray target = QFile::encodeName(dir->path(swapped));
-    if (pipe)
-        QVERIFY(::unlink(target.constData()) == 0 && ::mkfifo(target.constData(), 0755) == 0);
+    const QString outside = VersionDir::write(work->filePath(QStringLiteral("root-only")), "root's");
+    QVERIFY(QFile::setPermissions(outside, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ::unlink(target.constData());
+    if (with == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(target.constData(), 0755), 0);
+    else if (with == QLatin1String("link"))
+        QVERIFY(QFile::link(outside, dir->path(swapped)));
     else
         QCOMPARE(::rename(QFile::encodeName(other).constData(), target.constData()), 0);
     QVERIFY2(process->waitForFinished(30000), "it waits on what was swapped in");
+    QCOMPARE(VersionDir::readFile(outside), QByteArray("root's"));
+    QVERIFY(!(QFile::permissions(outside) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
     const QString out = QString::fromUtf8(process->readAllStandardOutput());
     const QString err = QString::fromUtf8(process->readAllStandardError());
     QVERIFY2(!out.contains(QStringLiteral("unchecked")), qPrintable(out + err));
