@@ -73,7 +73,6 @@ public:
         OpenedFile(const OpenedFile &) = delete;
         OpenedFile &operator=(const OpenedFile &) = delete;
 
-        bool isOpen() const { return handle != -1; }
         qintptr handle = -1;
         QString path;
         // As EntryStat tells them, of the file opened.
@@ -91,9 +90,12 @@ public:
     // read, or where progress (told the bytes read so far) returned false.
     static QByteArray sha256Of(const OpenedFile &file,
                                const std::function<bool(qint64 done)> &progress = {});
-    // Runs exactly the opened file, as runInPlace does with a path: a name
-    // swapped meanwhile runs nothing else. (On Windows the path is run: its
-    // file is kept open, so that it cannot be replaced meanwhile.)
+    // Runs exactly the opened file with arguments (its own name first) in
+    // this process's place, so that its input, output, exit status and the
+    // signal that may end it are the caller's own: a name swapped meanwhile
+    // runs nothing else. Returns only where it could not be started (on
+    // Windows: after it ended, with its status; there the path is run, its
+    // file kept open so that it cannot be replaced meanwhile).
     static int runOpened(const OpenedFile &file, const QStringList &arguments, FsError &error);
 
     // What stood at a name of a folder and was read whole (readFileIn).
@@ -228,12 +230,6 @@ public:
     // Windows, Ctrl+C) asked the process to end, so that the event loop
     // ends it cleanly; -1 where none can be had.
     static int stopRequests();
-
-    // Runs the program at path with arguments (its own name first) in this
-    // process's place, so that its input, output, exit status and the
-    // signal that may end it are the caller's own. Returns only where it
-    // could not be started (on Windows: after it ended, with its status).
-    static int runInPlace(const QString &path, const QStringList &arguments, FsError &error);
 
     // Standard error is a terminal, where a progress line can be redrawn.
     static bool standardErrorIsTerminal();

@@ -1089,22 +1089,6 @@ int SafeFs::stopRequests()
     return stopPipe[0];
 }
 
-int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsError &error)
-{
-    QVector<QByteArray> words;
-    for (const QString &argument : arguments)
-        words << QFile::encodeName(argument);
-    QVector<char *> argv;
-    for (QByteArray &word : words)
-        argv << word.data();
-    argv << nullptr;
-    fflush(stdout);
-    fflush(stderr);
-    ::execv(QFile::encodeName(path).constData(), argv.data());
-    error.set(errno);
-    return -1;
-}
-
 SafeFs::OpenedFile::~OpenedFile()
 {
     if (handle >= 0)

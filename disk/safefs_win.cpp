@@ -589,7 +589,7 @@ int SafeFs::stopRequests()
     return -1;
 }
 
-int SafeFs::runInPlace(const QString &path, const QStringList &arguments, FsError &error)
+static int spawnAndWait(const QString &path, const QStringList &arguments, FsError &error)
 {
     // Windows has no exec: the program runs as a child with our console and
     // handles, and its status becomes ours.
@@ -698,7 +698,7 @@ int SafeFs::runOpened(const OpenedFile &file, const QStringList &arguments, FsEr
 {
     // Windows runs by path only; the handle held without write or delete
     // sharing keeps the file as it was checked until the program has begun.
-    return runInPlace(file.path, arguments, error);
+    return spawnAndWait(file.path, arguments, error);
 }
 
 SafeFs::FileRead SafeFs::readFileIn(const QString &dirPath, const QString &name, qint64 largest,

@@ -105,7 +105,7 @@ public:
     // Runs the version with the arguments in this process's place, the
     // link and the history untouched; returns only where it is refused or
     // cannot be started (on Windows, with the program's status in
-    // result.path's stead: see SafeFs::runInPlace).
+    // result.path's stead: see SafeFs::runOpened).
     ActionResult run(const QString &version, const QStringList &arguments, int *status);
 
     // A pick of a version whose content changed since it was recorded goes
