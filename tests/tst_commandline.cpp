@@ -216,8 +216,8 @@ TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 // whose first two targets name no file); the arguments (split at blanks; "strace OPTIONS --" first
 // runs the binary under strace, "tty" on a terminal); the exit status; a pattern for all of
 // standard output, or "json:" and fields of its JSON; one found in standard error; what app.exe
-// leads to afterwards. "\n" and "\t" stand for a line break and a tab, VERSIONS for the listing of
-// the three with app-1.exe current.
+// leads to afterwards. "\n", "\t" and "\x1f" stand for a line break, a tab and that control
+// character, VERSIONS for the listing of the three with app-1.exe current.
 static const char CommandTable[] = R"(
 follow | link | settled | -e --follow app.exe | 0 | app-3.exe\n |  | app-3.exe
 follow, as JSON | link | settled | --json --follow app.exe | 0 | json:follows=true before=app-1.exe after=app-3.exe changed=true |  | app-3.exe
@@ -250,6 +250,7 @@ list, a damaged state read as none | link | write .quillfen-state | -e --list ap
 keep, a link as the state is no state | link | ln app-2.exe .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | DIR/.quillfen-state is not a regular file | app-1.exe
 unkeep | link | -e --keep app.exe app-2.exe | --json --unkeep app.exe app-2.exe | 0 | json:kept=false changed=true |  | app-1.exe
 unkeep, not kept | link |  | -e --unkeep app.exe app-2.exe | 0 |  | app-2.exe is not kept | app-1.exe
+unkeep, a third argument | link | -e --keep app.exe app-2.exe | -e --unkeep app.exe app-2.exe app-3.exe | 2 |  | --unkeep: too many arguments | app-1.exe
 prune leaves a kept version | link | -e --keep app.exe app-2.exe | --json -e --prune app.exe 0 | 0 | json:trashed=[app-3.exe] kept.0.name=app-2.exe kept.0.reason=kept\sby\syou |  | app-1.exe
 trash refuses a kept version | link | -e --keep app.exe app-2.exe | -e --trash app.exe app-2.exe | 1 |  | app-2.exe stays: kept by you | app-1.exe
 rename carries the mark | link | -e --keep app.exe app-2.exe; -e --rename app.exe app-2.exe app-2b.exe | -e --list app.exe | 0 |   app-3.exe\n  app-2b.exe\tkept\n\* app-1.exe\n |  | app-1.exe
@@ -424,6 +425,7 @@ a usage error as JSON, the message without the usage | link |  | -e --set app.ex
 trash, not there | link |  | -e --trash app.exe app-9.exe | 0 |  | There is no app-9.exe | app-1.exe
 # Text a script cannot misread: a name is one field of one line.
 list versions, a name with a line break | link | write app-5\n*app-evil.exe | --list app.exe | 0 |   app-5\x5cn\*app-evil.exe\n  app-3.exe\n  app-2.exe\n\* app-1.exe\n |  | app-1.exe
+list versions, a name with a control character | link | write app-5\x1f.exe | --list app.exe | 0 |   app-5\x5cx1f.exe\n  app-3.exe\n  app-2.exe\n\* app-1.exe\n |  | app-1.exe
 a message naming a line break | link |  | -e --set app.exe x\n*y.exe | 2 |  | ^quillfen: x\x5cn\*y.exe is not a version[^\n]*\n$ | app-1.exe
 versions for a completion, NUL-ended | link | write app-5\n*x.exe | --null --list app.exe | 0 | app-5\n\*x.exe\x00app-3.exe\x00app-2.exe\x00app-1.exe\x00 |  | app-1.exe
 targets for a completion, NUL-ended | link |  | --null --list | 0 | app.exe\x00other.exe\x00dup.exe\x00 |  | app-1.exe
@@ -472,6 +474,7 @@ void TestCommandLine::command_data()
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         line.replace(QLatin1String("\\n"), QLatin1String("\n"))
+            .replace(QLatin1String("\\x1f"), QString(QChar(0x1f)))
             .replace(QLatin1String("\\t"), QLatin1String("\t"))
             .replace(QLatin1String("VERSIONS"), versions)
             .replace(QLatin1String("QUILLFEN_VERSION"), QLatin1String(QUILLFEN_VERSION));
