@@ -1,6 +1,8 @@
 #include "commandline.h"
+#include "switchcheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -63,6 +65,17 @@ const char *const QtValueOptions[] = {
 const char *const QtFlagOptions[] = {
     "reverse", "widgetcount", "testability", "nograb", "dograb", "sync", "qwindowalwaysontop",
 };
+
+// An absolute link path, not the chooser's DIR:NAME of a configured target
+// (a folder that is there, a colon, a name), which only the configuration
+// resolves.
+bool isLinkPath(const QString &operand)
+{
+    const int colon = operand.lastIndexOf(QLatin1Char(':'));
+    return QDir::isAbsolutePath(operand)
+        && (colon < 0 || operand.indexOf(QLatin1Char('/'), colon) >= 0
+            || !QFileInfo(operand.left(colon)).isDir());
+}
 
 bool isOneOf(const QString &name, const char *const *first, const char *const *last)
 {
@@ -139,7 +152,8 @@ CommandLine::CommandLine(const QStringList &arguments)
                 checkTimeoutText = value;
                 bool number = false;
                 checkTimeout = value.toInt(&number, 10);
-                if ((!number || checkTimeout <= 0) && problem == NoProblem) {
+                if ((!number || checkTimeout < 1 || checkTimeout > SwitchCheck::MaxTimeoutSecs)
+                    && problem == NoProblem) {
                     problem = BadTimeout;
                     offending = value;
                 }
@@ -245,17 +259,14 @@ bool CommandLine::targetNeedsNoConfiguration() const
     // An import names each link by its absolute path.
     if (command == Import)
         return true;
-    if (command == Verify && operands.size() > 0)
-        return QDir::isAbsolutePath(operands.first());
     if (command == Watch || command == Export || command == Doctor) {
         for (const QString &operand : operands) {
-            if (!QDir::isAbsolutePath(operand))
+            if (!isLinkPath(operand))
                 return false;
         }
         return !operands.isEmpty();
     }
-    return command != List && command != Window && !operands.isEmpty()
-        && QDir::isAbsolutePath(operands.first());
+    return command != Window && !operands.isEmpty() && isLinkPath(operands.first());
 }
 
 bool CommandLine::changes() const
@@ -323,7 +334,8 @@ QString CommandLine::problemText() const
         return tr("--check goes only with --set, --previous, --follow or --add --use, and "
                   "--check-timeout only with --check");
     case BadTimeout:
-        return tr("--check-timeout takes a number of seconds, 1 or more, not %1").arg(offending);
+        return tr("--check-timeout takes a number of seconds from 1 to %1, not %2")
+            .arg(QString::number(SwitchCheck::MaxTimeoutSecs), offending);
     case UseAlone:
         return tr("--use goes only with --add");
     case NullAlone:
@@ -420,8 +432,10 @@ QString CommandLine::help()
              "  --check COMMAND      with --set, --previous, --follow or --add --use: after\n"
              "                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK\n"
              "                       and QUILLFEN_VERSION in its environment); where it fails\n"
-             "                       or outlasts --check-timeout SECONDS (60), the link is\n"
-             "                       pointed back, and the exit status is 1\n"
+             "                       or outlasts --check-timeout SECONDS (60; 1 to 86400),\n"
+             "                       the link is pointed back and held, and the exit status\n"
+             "                       is 1 (3 where something stays changed: a link that led\n"
+             "                       nowhere before, a plain file set aside, a version added)\n"
              "  --dry-run            with a command that changes something: say what it\n"
              "                       would do, and change nothing\n"
              "  --json               print one JSON document instead of text\n"

@@ -3,6 +3,7 @@
 #include "configstore.h"
 #include "doctor.h"
 #include "history.h"
+#include "jsonkeys.h"
 #include "safefs.h"
 #include "switchcheck.h"
 #include "versionactions.h"
@@ -824,18 +825,15 @@ int CommandRunner::importState()
         ? file.open(stdin, QIODevice::ReadOnly)
         : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
     QJsonParseError parsed {};
-    const QJsonDocument document
-        = opened ? QJsonDocument::fromJson(file.read(16 * 1024 * 1024), &parsed) : QJsonDocument();
+    const QByteArray text = opened ? file.read(16 * 1024 * 1024) : QByteArray();
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parsed);
     const QJsonValue entries = document.object().value(QStringLiteral("targets"));
-    if (!opened || parsed.error != QJsonParseError::NoError || !entries.isArray()
-        || document.object().value(QStringLiteral("quillfen-export")).toInt() != 1) {
+    const QString why = !opened                    ? file.errorString()
+        : parsed.error != QJsonParseError::NoError ? parsed.errorString()
+                                                   : importProblem(text, document.object());
+    if (!why.isEmpty()) {
         complain(QStringLiteral("quillfen: ")
-                 + tr("%1 is not a state written by --export: %2")
-                       .arg(fileName,
-                            !opened ? file.errorString()
-                                : parsed.error != QJsonParseError::NoError
-                                ? parsed.errorString()
-                                : tr("its format is unknown"))
+                 + tr("%1 is not a state written by --export: %2").arg(fileName, why)
                  + QLatin1Char('\n'));
         return BadUsage;
     }
@@ -911,6 +909,24 @@ int CommandRunner::importState()
             print((line.dryRun ? tr("would change %1").arg(done) : done) + QLatin1Char('\n'));
     }
     return status;
+}
+
+QString CommandRunner::importProblem(const QByteArray &text, const QJsonObject &document)
+{
+    const QJsonValue entries = document.value(QStringLiteral("targets"));
+    if (!entries.isArray() || document.value(QStringLiteral("quillfen-export")).toInt() != 1)
+        return tr("its format is unknown");
+    // A file that says one thing twice, or a link elsewhere than in its
+    // folder, is not ours: nothing of it is applied.
+    const QString repeated = JsonKeys::firstRepeated(text);
+    if (!repeated.isEmpty())
+        return tr("the key \"%1\" is given twice in one object").arg(repeated);
+    for (const QJsonValue &entry : entries.toArray()) {
+        const QString link = entry.toObject().value(QStringLiteral("link")).toString();
+        if (!VersionActions::isPlainName(link))
+            return tr("the link name \"%1\" is no name of a file in its folder").arg(link);
+    }
+    return QString();
 }
 
 void CommandRunner::printVerified(const QString &label,
@@ -1029,15 +1045,21 @@ int CommandRunner::doctor()
     if (!namedTargets(&links))
         return BadUsage;
     QVector<QPair<QString, Doctor::Finding>> found;
-    // A configuration line that names no usable target.
+    const QString configFile = QFileInfo(ConfigStore::foundFile(options)).absoluteFilePath();
+    const auto edit = [&configFile](int line) {
+        return tr("edit line %1 of %2").arg(QString::number(line), configFile);
+    };
+    // A configuration line that names no usable target, or that no one reads.
     for (const ConfiguredTarget &target : qAsConst(targets)) {
         if (names.isEmpty() && !target.problem.isEmpty())
-            found.append(
-                {target.label(),
-                 {target.refusalText(),
-                  tr("edit line %1 of %2")
-                      .arg(QString::number(target.line),
-                           QFileInfo(ConfigStore::foundFile(options)).absoluteFilePath())}});
+            found.append({target.label(), {target.refusalText(), edit(target.line)}});
+    }
+    for (const int i : config.unknownEntries()) {
+        if (names.isEmpty())
+            found.append({configFile,
+                          {tr("line %1: unknown key %2")
+                               .arg(QString::number(config.allLines.at(i)), config.allKeys.at(i)),
+                           edit(config.allLines.at(i))}});
     }
     for (int i = 0; i < links.size(); ++i) {
         const QString name = names.value(i, links.at(i).absoluteFilePath());

@@ -54,6 +54,9 @@ private:
     int watch();
     int exportState();
     int importState();
+    // Why the text of an export (document, as parsed) cannot be applied,
+    // or empty.
+    static QString importProblem(const QByteArray &text, const QJsonObject &document);
     int recordContent();
     int verify();
     int runVersion();

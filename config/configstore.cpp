@@ -154,6 +154,18 @@ QString ConfigStore::value(const QString &key, const QString &defaultValue) cons
     return i < 0 ? defaultValue : upperValues.at(i);
 }
 
+QList<int> ConfigStore::unknownEntries() const
+{
+    static const QStringList known {QStringLiteral("TARGET"), QStringLiteral("CHECK"),
+                                    QStringLiteral("DEBUG_TO_FILE")};
+    QList<int> unknown;
+    for (int i = 0; i < allUpperKeys.size(); ++i) {
+        if (!known.contains(allUpperKeys.at(i)) && allLines.value(i) > 0)
+            unknown << i;
+    }
+    return unknown;
+}
+
 QStringList ConfigStore::restsOf(const QString &key) const
 {
     const QString upperKey = key.toUpper();

@@ -38,6 +38,10 @@ public:
     bool has(const QString &key) const;
     QString value(const QString &key, const QString &defaultValue) const;
     QStringList restsOf(const QString &key) const;
+    // The entries read from a file under a key that Quillfen does not know
+    // (a misspelling: Target, Check and Debug_to_file are the keys), by
+    // their index in the "all" lists.
+    QList<int> unknownEntries() const;
 
     // Decodes a configuration file's bytes: a byte-order mark selects its
     // Unicode encoding; on Windows the rest is read with the locale codec,

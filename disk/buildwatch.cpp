@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+
 // How soon a folder another Quillfen holds is tried again.
 static const int BusyRetryMsecs = 200;
 // Where no events come (no inotify, or a network file system that sends
@@ -87,12 +89,9 @@ void BuildWatch::checkDue()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QStringList due;
-    qint64 next = -1;
     for (auto folder = dueAt.cbegin(); folder != dueAt.cend(); ++folder) {
         if (folder.value() <= now)
             due << folder.key();
-        else if (next < 0 || folder.value() < next)
-            next = folder.value();
     }
     for (const QString &folder : qAsConst(due))
         dueAt.remove(folder);
@@ -100,12 +99,11 @@ void BuildWatch::checkDue()
         if (due.contains(link.absolutePath()))
             check(link);
     }
-    for (auto folder = dueAt.cbegin(); folder != dueAt.cend(); ++folder) {
-        if (next < 0 || folder.value() < next)
-            next = folder.value();
-    }
-    if (next >= 0)
-        timer->start(int(qBound<qint64>(0, next - QDateTime::currentMSecsSinceEpoch(), PollMsecs)));
+    if (dueAt.isEmpty())
+        return;
+    // The soonest of the folders not yet due and of those the checks put off.
+    const qint64 next = *std::min_element(dueAt.cbegin(), dueAt.cend());
+    timer->start(int(qBound<qint64>(0, next - QDateTime::currentMSecsSinceEpoch(), PollMsecs)));
 }
 
 void BuildWatch::check(const QFileInfo &link)

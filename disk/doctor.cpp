@@ -87,16 +87,17 @@ QVector<Doctor::Finding> Doctor::examine(const QFileInfo &targetFile, const QStr
                                                        QDir::AllEntries | QDir::Hidden
                                                            | QDir::System | QDir::NoDotAndDotDot)) {
         const SafeFs::EntryStat stat = SafeFs::statEntry(QDir(folder).absoluteFilePath(entry));
-        if (SafeFs::isTemporaryName(entry) && stat.modifiedMsecs < minuteAgo)
+        if (SafeFs::isTemporaryName(entry) && stat.ownModifiedMsecs < minuteAgo)
             found.append({tr("%1 is a temporary that an interrupted Quillfen left").arg(entry),
                           quillfen + QStringLiteral("--record %1").arg(target)});
     }
     QStringList orphans;
-    const QString trash = SafeFs::trashProblem(folder, &orphans);
-    if (!trash.isEmpty())
-        found.append({tr("no version of %1 can be moved to the trash: %2").arg(linkName, trash),
-                      QStringLiteral("mkdir -p %1")
-                          .arg(quoted(QDir::homePath() + QStringLiteral("/.local/share/Trash")))});
+    QString trash;
+    const QString trashProblem = SafeFs::trashProblem(folder, &orphans, &trash);
+    if (!trashProblem.isEmpty())
+        found.append(
+            {tr("no version of %1 can be moved to the trash: %2").arg(linkName, trashProblem),
+             QStringLiteral("mkdir -p %1").arg(quoted(trash))});
     for (const QString &orphan : qAsConst(orphans))
         found.append({tr("%1 claims a move to the trash that never finished").arg(orphan),
                       QStringLiteral("rm %1").arg(quoted(orphan))});

@@ -42,6 +42,7 @@ public:
         qint64 birthMsecs = 0;
         qint64 size = 0; // of what a link leads to, for a link
         qint64 modifiedMsecs = 0; // the last write, of what a link leads to
+        qint64 ownModifiedMsecs = 0; // the last write of the entry itself, a link's own
         // What tells cheaply that the content may have changed: size, the
         // last write and the last change of the inode (which no one can set
         // back), then the birth and identity, which tell the file from a
@@ -257,8 +258,9 @@ public:
     // Whether a file of the folder at dirPath could be moved to the trash,
     // found without making or changing anything: empty where it could, else
     // why not. *orphans names the .trashinfo files of ours there whose file
-    // never arrived (a move killed half-way), a minute old.
-    static QString trashProblem(const QString &dirPath, QStringList *orphans);
+    // never arrived (a move killed half-way), a minute old. *trash names the
+    // trash its files go to (or would, once it is made).
+    static QString trashProblem(const QString &dirPath, QStringList *orphans, QString *trash);
     // The line that marks a .trashinfo as written by us, so that only our
     // own claims are ever cleared.
     static const char TrashInfoMark[];

@@ -237,6 +237,7 @@ static SafeFs::EntryStat statAt(int dirFd, const QByteArray &name)
     result.namedIdentity = result.reachedIdentity = result.identity;
     result.links = qint64(sx.stx_nlink);
     result.isLink = S_ISLNK(sx.stx_mode);
+    result.ownModifiedMsecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
     if (result.isLink)
         result.namedIdentity = dirFd == AT_FDCWD ? identityAt(namedByLink(name), false)
                                                  : namedIdentityAt(dirFd, name);
@@ -296,6 +297,7 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.namedIdentity = result.reachedIdentity = result.identity;
     result.links = qint64(st.st_nlink);
     result.isLink = S_ISLNK(st.st_mode);
+    result.ownModifiedMsecs = qint64(st.st_mtime) * 1000;
     if (result.isLink) {
         result.namedIdentity = identityAt(namedByLink(name), false);
         result.reachedIdentity = identityAt(name, true);
@@ -1297,7 +1299,7 @@ static bool canBeMade(const QByteArray &path)
         && ::access(existing.constData(), W_OK | X_OK) == 0;
 }
 
-QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans)
+QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans, QString *trash)
 {
     char *real = ::realpath(QFile::encodeName(dirPath).constData(), nullptr);
     if (!real)
@@ -1312,6 +1314,7 @@ QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans)
         data = QDir::homePath() + QLatin1String("/.local/share");
     const QByteArray home = QFile::encodeName(data + QLatin1String("/Trash"));
     QByteArrayList candidates;
+    *trash = QFile::decodeName(home);
     if (!canBeMade(home))
         return QCoreApplication::translate("SafeFs", "the trash %1 cannot be made or written")
             .arg(QFile::decodeName(home));
@@ -1330,6 +1333,7 @@ QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans)
         const QByteArray base = top == "/" ? QByteArray() : top;
         const QByteArray uid = QByteArray::number(::getuid());
         candidates << base + "/.Trash/" + uid << base + "/.Trash-" + uid;
+        *trash = QFile::decodeName(candidates.last());
         if (!canBeMade(candidates.last()) && !canBeMade(candidates.first()))
             return QCoreApplication::translate(
                        "SafeFs", "no trash can be had on the folder's file system (%1)")

@@ -157,6 +157,13 @@ QVector<SafeFs::EntryStat> SafeFs::statEntries(const QString &dirPath, const QSt
     return stats;
 }
 
+// Milliseconds since 1970 of a time in 100 ns ticks since 1601.
+static qint64 msecsOf(const FILETIME &time)
+{
+    const qint64 ticks = (qint64(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return ticks / 10000 - Q_INT64_C(11644473600000);
+}
+
 SafeFs::EntryStat SafeFs::statEntry(const QString &path)
 {
     EntryStat result;
@@ -169,6 +176,7 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.isLink = isSymLink(path);
     result.namedIdentity = result.isLink ? identityAt(linkTarget(path), false) : result.identity;
     result.reachedIdentity = result.isLink ? identityAt(path, true) : result.identity;
+    result.ownModifiedMsecs = msecsOf(info.ftLastWriteTime);
     // A link is a file, and is born, as what it leads to.
     if (result.isLink && !informationOf(path, true, &info))
         return result;
@@ -181,7 +189,7 @@ SafeFs::EntryStat SafeFs::statEntry(const QString &path)
     result.birthMsecs = ticks / 10000 - Q_INT64_C(11644473600000);
     const qint64 written
         = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
-    result.modifiedMsecs = written / 10000 - Q_INT64_C(11644473600000);
+    result.modifiedMsecs = msecsOf(info.ftLastWriteTime);
     result.stamp = QByteArray::number(result.size) + '/' + QByteArray::number(written) + '/'
         + identityFrom(info);
     return result;
@@ -614,8 +622,9 @@ static int spawnAndWait(const QString &path, const QStringList &arguments, FsErr
 }
 
 // The recycle bin is the system's: it is there, and keeps no claims of ours.
-QString SafeFs::trashProblem(const QString &, QStringList *)
+QString SafeFs::trashProblem(const QString &, QStringList *, QString *trash)
 {
+    trash->clear(); // the Recycle Bin, which is always there
     return QString();
 }
 

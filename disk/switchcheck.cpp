@@ -7,7 +7,7 @@
 SwitchCheck::SwitchCheck(const QFileInfo &targetFile, const QString &command, int timeoutSecs)
     : target(targetFile)
     , command(command)
-    , timeoutSecs(timeoutSecs)
+    , timeoutSecs(qBound(1, timeoutSecs, MaxTimeoutSecs))
 {
 }
 
@@ -116,8 +116,15 @@ ActionResult SwitchCheck::outcome(const ActionResult &switched, const QString &w
     result.before = switched.before;
     result.after = back.after;
     result.setAside = switched.setAside;
-    result.followsChanged = switched.followsChanged || back.followsChanged;
-    result.follows = false;
+    result.added = switched.added;
+    // Told as it stands afterwards: what the switch left that was not
+    // undone is a change, whoever asks.
+    const bool followedBefore = switched.followsChanged ? !switched.follows : switched.follows;
+    result.follows = back.follows;
+    result.followsChanged = back.follows != followedBefore;
+    const bool linkStays = !back.ok && back.after == switched.after;
+    result.changed = linkStays || result.followsChanged || !switched.setAside.isEmpty()
+        || !switched.added.isEmpty();
     return result;
 }
 

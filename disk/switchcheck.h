@@ -22,10 +22,13 @@ class SwitchCheck
 
 public:
     static const int DefaultTimeoutSecs = 60;
+    // A day: longer is no check but a wait, and its milliseconds still fit
+    // the int that QProcess and QTimer take.
+    static const int MaxTimeoutSecs = 86400;
 
     // command runs through the system's shell (/bin/sh -c), with
     // QUILLFEN_LINK and QUILLFEN_VERSION in its environment, for at most
-    // timeoutSecs.
+    // timeoutSecs (1 to MaxTimeoutSecs; others are brought into that range).
     SwitchCheck(const QFileInfo &targetFile, const QString &command, int timeoutSecs);
 
     // What switched (the result of a pick, a going back, a follow) came to

@@ -1351,16 +1351,17 @@ ActionResult VersionActions::pointBack(const QString &before, const QString &swi
             ActionResult refusal = ActionResult::refused(
                 tr("it was changed meanwhile, and leads to %1 now").arg(now));
             refusal.before = refusal.after = now;
+            refusal.follows = listing.follows();
             return refusal;
         }
-        if (before.isEmpty())
-            return ActionResult::refused(tr("it led nowhere before"));
-        const int index = listing.indexOf(before);
-        if (!listing.isVersion(index))
-            return ActionResult::refused(tr("%1 is no longer one of its versions").arg(before));
-        ActionResult result = pointLink(listing, listing.entries.at(index).path);
-        if (result.ok)
-            hold(listing, &result);
+        const int index = before.isEmpty() ? -1 : listing.indexOf(before);
+        ActionResult result = before.isEmpty() ? ActionResult::refused(tr("it led nowhere before"))
+            : !listing.isVersion(index)
+            ? ActionResult::refused(tr("%1 is no longer one of its versions").arg(before))
+            : pointLink(listing, listing.entries.at(index).path);
+        // Pointed back or not, nothing follows the failed version again.
+        result.follows = listing.follows();
+        hold(listing, &result);
         return result;
     });
 }

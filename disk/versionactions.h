@@ -81,7 +81,9 @@ public:
 
     // Points the link back to before (a file name), where it still leads to
     // switchedTo, and holds it: the undoing of a switch whose check failed.
-    // Another change meanwhile stays, and is the refusal.
+    // Where it cannot be pointed back it is held all the same. Another change
+    // meanwhile stays, and is the refusal. result.follows tells whether the
+    // target follows afterwards.
     ActionResult pointBack(const QString &before, const QString &switchedTo);
 
     // Makes the link follow the target's newest version (pointed to it now,

@@ -213,7 +213,8 @@ TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 // One case a line, " | " between its fields: the name; the setup of app.exe
 // ("link" to app-1.exe, "plain" or "none"); steps run first, each to succeed
 // ("; " between them: a command line, "rm NAME", "write NAME" for a file the
-// program writes (WORK/NAME: in the working directory), "undecodable" for a version whose name is
+// program writes (WORK/NAME: in the working directory), "put NAME TEXT" for one holding TEXT,
+// "undecodable" for a version whose name is
 // not UTF-8, "fifo history" or "cut history" (a line cut short by a kill), "ln TARGET NAME" for
 // another link, "hard TARGET NAME" for a second name of a file, "chattr +i [NAME]", "forge PATH"
 // for a history line going back to PATH, "lock" to hold the folder's lock as another Quillfen
@@ -222,8 +223,8 @@ TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 // whose first two targets name no file); the arguments (split at blanks; "strace OPTIONS --" first
 // runs the binary under strace, "tty" on a terminal); the exit status; a pattern for all of
 // standard output, or "json:" and fields of its JSON; one found in standard error; what app.exe
-// leads to afterwards. "\n" and "\t" stand for a line break and a tab, VERSIONS for the listing of
-// the three with app-1.exe current.
+// leads to afterwards. "\n", "\t" and "\x1f" stand for a line break, a tab and that control
+// character, VERSIONS for the listing of the three with app-1.exe current.
 static const char CommandTable[] = R"(
 follow | link | settled | -e --follow app.exe | 0 | app-3.exe\n |  | app-3.exe
 follow, as JSON | link | settled | --json --follow app.exe | 0 | json:follows=true before=app-1.exe after=app-3.exe changed=true |  | app-3.exe
@@ -264,12 +265,15 @@ keep, a user's file named like the state's stays | link | write .quillfen-state.
 record, a new file at a recorded name is unrecorded | link | -e --record app.exe; rm app-2.exe; write app-2.exe | --json --list app.exe | 0 | json:versions.0.name=app-2.exe versions.0.verified=unrecorded |  | app-1.exe
 follow, a new file at a recorded name is followed | link | -e --record app.exe; rm app-3.exe; write app-3.exe; settled | --json --follow app.exe | 0 | json:after=app-3.exe |  | app-3.exe
 unkeep, not kept | link |  | -e --unkeep app.exe app-2.exe | 0 |  | app-2.exe is not kept | app-1.exe
+unkeep, a third argument | link | -e --keep app.exe app-2.exe | -e --unkeep app.exe app-2.exe app-3.exe | 2 |  | --unkeep: too many arguments | app-1.exe
 prune leaves a kept version | link | -e --keep app.exe app-2.exe | --json -e --prune app.exe 0 | 0 | json:trashed=[app-3.exe] kept.0.name=app-2.exe kept.0.reason=kept\sby\syou |  | app-1.exe
 trash refuses a kept version | link | -e --keep app.exe app-2.exe | -e --trash app.exe app-2.exe | 1 |  | app-2.exe stays: kept by you | app-1.exe
 rename carries the mark | link | -e --keep app.exe app-2.exe; -e --rename app.exe app-2.exe app-2b.exe | -e --list app.exe | 0 |   app-3.exe\n  app-2b.exe\tkept\n\* app-1.exe\n |  | app-1.exe
 export | link | settled; -e --follow app.exe; -e --keep app.exe app-2.exe | --export app.exe | 0 | json:quillfen-export=1 targets.0.folder=DIR targets.0.link=app.exe targets.0.version=app-3.exe targets.0.follows=true targets.0.kept=[app-2.exe] |  | app-3.exe
 import, not an export | link | write WORK/state.json | -e --import WORK/state.json | 2 |  | WORK/state.json is not a state written by --export | app-1.exe
 import, no such file | link |  | -e --import WORK/nope.json | 2 |  | is not a state written by --export | app-1.exe
+import, a key given twice, once escaped | link | put WORK/state.json {"quillfen-export":1,"targets":[],"t\u0061rgets":[{"folder":"DIR","link":"app.exe","version":"app-2.exe","follows":false,"kept":[]}]} | -e --import WORK/state.json | 2 |  | the key "targets" is given twice in one object | app-1.exe
+import, a link name that leaves its folder | link | put WORK/state.json {"quillfen-export":1,"targets":[{"folder":"DIR/sub","link":"../app.exe","version":"app-2.exe","follows":false,"kept":[]}]} | -e --import WORK/state.json | 2 |  | the link name "../app.exe" is no name of a file in its folder | app-1.exe
 record | link |  | -e --record app.exe | 0 | app-3.exe\napp-2.exe\napp-1.exe\n |  | app-1.exe
 record, named versions | link |  | --json --record app.exe app-2.exe | 0 | json:versions.0.name=app-2.exe versions.0.state=recorded changed=true |  | app-1.exe
 record, recorded already | link | -e --record app.exe | -e --record app.exe | 0 |  | Every version of app.exe named is recorded already | app-1.exe
@@ -291,9 +295,14 @@ add records the version added | link | write WORK/build.exe; -e --add app.exe WO
 rename carries the record | link | -e --record app.exe; -e --rename app.exe app-2.exe app-2b.exe | --json --list app.exe | 0 | json:versions.1.name=app-2b.exe versions.1.verified=same |  | app-1.exe
 rename of the version in use carries the record | link | -e --record app.exe; -e --rename app.exe app-1.exe app-1b.exe | --json --list app.exe | 0 | json:versions.2.name=app-1b.exe versions.2.verified=same |  | app-1b.exe
 check, not with another command | link |  | -e --list app.exe --check true | 2 |  | --check goes only with --set | app-1.exe
-check, a timeout that is no number | link |  | -e --set app.exe app-2.exe --check true --check-timeout soon | 2 |  | --check-timeout takes a number of seconds, 1 or more, not soon | app-1.exe
+check, a timeout that is no number | link |  | -e --set app.exe app-2.exe --check true --check-timeout soon | 2 |  | --check-timeout takes a number of seconds from 1 to 86400, not soon | app-1.exe
+check, a timeout whose milliseconds overflow an int | link |  | -e --set app.exe app-2.exe --check true --check-timeout 4294968 | 2 |  | --check-timeout takes a number of seconds from 1 to 86400, not 4294968 | app-1.exe
+check, a day's timeout | link |  | -e --set app.exe app-2.exe --check true --check-timeout 86400 | 0 |  |  | app-2.exe
+check fails where the link led nowhere: made, kept and told | none | settled | --json -e --follow app.exe --check false | 3 | json:changed=true follows=false before=null after=app-3.exe | it led nowhere before | app-3.exe
 doctor, all is well | link |  | -e --doctor app.exe | 0 |  | all is well | app-1.exe
-doctor, no trash to be had | link | block trash | -e --doctor app.exe | 1 | app.exe\tno version of app.exe can be moved to the trash: the trash WORK/data/Trash cannot be made or written\t.*\n |  | app-1.exe
+doctor, no trash to be had | link | block trash | -e --doctor app.exe | 1 | app.exe\tno version of app.exe can be moved to the trash: the trash WORK/data/Trash cannot be made or written\tmkdir -p 'WORK/data/Trash'\n |  | app-1.exe
+doctor, a misspelled key in the configuration | link | put WORK/config.cfg Target app.exe DIR\nTaget other.exe DIR | -e --doctor | 1 | WORK/config.cfg\tline 2: unknown key Taget\tedit line 2 of WORK/config.cfg\n |  | app-1.exe
+doctor, a temporary link just made, to an old version, is no leftover | link | settled; ln app-1.exe .app.exe.quillfen-1a2b | -e --doctor app.exe | 0 |  | all is well | app-1.exe
 doctor, the link missing | none |  | -e --doctor app.exe | 1 | app.exe\tthe link app.exe is missing\tquillfen --set 'app.exe' 'app-3.exe'\n |  | <none>
 doctor, a plain file at the link's name | plain |  | -e --doctor app.exe | 1 | app.exe\tapp.exe is still a plain file, not a link\tquillfen --to-link 'app.exe'\n |  | <plain>
 doctor, a dangling link | link | rm app-1.exe | -e --doctor app.exe | 1 | app.exe\tapp.exe leads to DIR/app-1.exe, which is missing\tquillfen --set 'app.exe' 'app-3.exe'\n |  | app-1.exe
@@ -431,6 +440,7 @@ a usage error as JSON, the message without the usage | link |  | -e --set app.ex
 trash, not there | link |  | -e --trash app.exe app-9.exe | 0 |  | There is no app-9.exe | app-1.exe
 # Text a script cannot misread: a name is one field of one line.
 list versions, a name with a line break | link | write app-5\n*app-evil.exe | --list app.exe | 0 |   app-5\x5cn\*app-evil.exe\n  app-3.exe\n  app-2.exe\n\* app-1.exe\n |  | app-1.exe
+list versions, a name with a control character | link | write app-5\x1f.exe | --list app.exe | 0 |   app-5\x5cx1f.exe\n  app-3.exe\n  app-2.exe\n\* app-1.exe\n |  | app-1.exe
 a message naming a line break | link |  | -e --set app.exe x\n*y.exe | 2 |  | ^quillfen: x\x5cn\*y.exe is not a version[^\n]*\n$ | app-1.exe
 versions for a completion, NUL-ended | link | write app-5\n*x.exe | --null --list app.exe | 0 | app-5\n\*x.exe\x00app-3.exe\x00app-2.exe\x00app-1.exe\x00 |  | app-1.exe
 targets for a completion, NUL-ended | link |  | --null --list | 0 | app.exe\x00other.exe\x00dup.exe\x00 |  | app-1.exe
@@ -457,6 +467,9 @@ set, the history's line cannot be written | link |  | strace -P WORK/state/quill
 add, a build named like an option after -- | link | write WORK/-c | -e --add app.exe -- -c | 0 | DATED\n |  | app-1.exe
 set by the link's path, no configuration anywhere | link | rm WORK/config.cfg | -e --set DIR/app.exe app-2.exe | 0 |  |  | app-2.exe
 list, no configuration anywhere | link | rm WORK/config.cfg | -e --list | 0 |  |  | app-1.exe
+set by DIR:NAME, which only the configuration resolves | link |  | -e --set DIR:app.exe app-2.exe | 0 |  |  | app-2.exe
+list by the link's path, the configuration not read | link | put WORK/config.cfg Target .. DIR | -e --list DIR/app.exe | 0 | VERSIONS |  | app-1.exe
+help, a configuration named that is not there not looked for | link |  | -e -c WORK/missing.cfg --help | 0 | Usage:.* |  | app-1.exe
 version as JSON | link |  | --version --json | 0 | json:version=QUILLFEN_VERSION |  | app-1.exe
 help as JSON | link |  | -e --help --json | 0 | json:help~--prune |  | app-1.exe
 prune the versions of a hidden link name | none | write .tool; write v-1.tool; --set DIR/.tool v-1.tool | -e --prune DIR/.tool 0 --json | 0 | json:trashed~.tool |  | <none>
@@ -476,6 +489,7 @@ void TestCommandLine::command_data()
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         line.replace(QLatin1String("\\n"), QLatin1String("\n"))
+            .replace(QLatin1String("\\x1f"), QString(QChar(0x1f)))
             .replace(QLatin1String("\\t"), QLatin1String("\t"))
             .replace(QLatin1String("VERSIONS"), versions)
             .replace(QLatin1String("QUILLFEN_VERSION"), QLatin1String(QUILLFEN_VERSION));
@@ -528,6 +542,9 @@ void TestCommandLine::command()
             // Bytes that are no UTF-8, as another system may have written them.
             const QByteArray name = QFile::encodeName(dir->path()) + "/app-\xff\xfe.exe";
             QVERIFY(::close(::creat(name.constData(), 0644)) == 0);
+        } else if (words.first() == QLatin1String("put")) {
+            VersionDir::write(place(words.at(1)),
+                              substituted(step.section(' ', 2), false).toUtf8());
         } else if (words.first() == QLatin1String("write")) {
             QTest::qSleep(15);
             VersionDir::write(place(words.at(1)), "written beside the program");
@@ -1133,7 +1150,8 @@ void TestCommandLine::run_passesEverythingThrough()
 
 void TestCommandLine::check_aFailedSwitchGoesBack_data()
 {
-    QTest::addColumn<QString>("earlier"); // a command first, or "settled"
+    // a command first, "settled", or "no link" (and settled)
+    QTest::addColumn<QString>("earlier");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err");
@@ -1171,6 +1189,14 @@ void TestCommandLine::check_aFailedSwitchGoesBack_data()
         << "settled" << QStringList {"--follow", "app.exe", "--check", "false"} << 1
         << "pointed back to app-1.exe"
         << "app-1.exe" << 2;
+    QTest::newRow("follow where no link was: the link made stays, held")
+        << "no link" << QStringList {"--follow", "app.exe", "--check", "false"} << 3
+        << "it led nowhere before"
+        << "app-3.exe" << 1;
+    QTest::newRow("ended at its timeout, not left to run")
+        << "" << set + QStringList {"exec sleep 60", "--check-timeout", "1"} << 1
+        << "did not finish within 1 seconds"
+        << "app-1.exe" << 2;
 }
 
 void TestCommandLine::check_aFailedSwitchGoesBack()
@@ -1181,8 +1207,9 @@ void TestCommandLine::check_aFailedSwitchGoesBack()
     QFETCH(QString, err);
     QFETCH(QString, linkedTo);
     QFETCH(int, changes);
-    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
-    if (earlier == QLatin1String("settled"))
+    if (earlier != QLatin1String("no link"))
+        dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    if (earlier == QLatin1String("settled") || earlier == QLatin1String("no link"))
         dir->backdate();
     else if (!earlier.isEmpty())
         QCOMPARE(quillfen(earlier.split(QLatin1Char(' '))).exitCode, 0);
@@ -1197,6 +1224,10 @@ void TestCommandLine::check_aFailedSwitchGoesBack()
     const Run run = quillfen(args);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
     QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    // Nothing but Quillfen's own lines (these checks print nothing): a
+    // check still running when it is done with would draw Qt's warning.
+    for (const QString &said : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(said.startsWith(QLatin1String("quillfen: ")), qPrintable(run.err));
     QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), linkedTo);
     QCOMPARE(historyLines() - before, changes);
     // A failed check holds the link: nothing follows the failing build again.

@@ -15,6 +15,8 @@ private slots:
     void readFile_addsToWhatIsThere();
     void unopenable_reportsAndStaysEmpty_data();
     void unopenable_reportsAndStaysEmpty();
+    void readFile_upToOneMebibyte_data();
+    void readFile_upToOneMebibyte();
     void binaryFile_doesNotCrash();
     void encodings_findJapaneseDirectory_data();
     void encodings_findJapaneseDirectory();
@@ -165,6 +167,29 @@ void TestConfigStore::unopenable_reportsAndStaysEmpty()
     store.readFile(name);
     QVERIFY(store.allKeys.isEmpty());
     QVERIFY(store.keys.isEmpty());
+}
+
+void TestConfigStore::readFile_upToOneMebibyte_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("exactly 1 MiB") << 1024 * 1024 << true;
+    QTest::newRow("a byte more") << 1024 * 1024 + 1 << false;
+}
+
+void TestConfigStore::readFile_upToOneMebibyte()
+{
+    QFETCH(int, size);
+    QFETCH(bool, read);
+    QByteArray text = "Target a b\n#";
+    text += QByteArray(size - text.size(), 'x'); // one long comment
+    const QString name = writeFile(text);
+    if (!read)
+        QTest::ignoreMessage(
+            QtDebugMsg, qPrintable(QStringLiteral("Can't open config file :  \"%1\"").arg(name)));
+    ConfigStore store;
+    QCOMPARE(store.readFile(name), read);
+    QCOMPARE(store.restsOf(QStringLiteral("Target")).size(), read ? 1 : 0);
 }
 
 void TestConfigStore::binaryFile_doesNotCrash()

@@ -24,6 +24,8 @@ private slots:
     void links_besideByBareName_survivesAMove_data();
     void links_besideByBareName_survivesAMove();
     void statEntries_tellWhatStatEntryTells();
+    void moveToTrash_aNameTakenGetsACounter_data();
+    void moveToTrash_aNameTakenGetsACounter();
 };
 
 // Read in one pass in the open folder, each entry is what a look at its
@@ -210,6 +212,36 @@ void TestSafeFs::links_besideByBareName_survivesAMove()
     QVERIFY(QDir().rename(versions, outer.filePath(QStringLiteral("moved"))));
     QFile moved(outer.filePath(QStringLiteral("moved/app.exe")));
     QCOMPARE(moved.open(QIODevice::ReadOnly), !stored.isEmpty());
+}
+
+void TestSafeFs::moveToTrash_aNameTakenGetsACounter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("second"); // the name the second one gets in the trash
+    QTest::newRow("a suffix") << "app.exe"
+                              << "app (2).exe";
+    // The dot that hides a name begins no suffix.
+    QTest::newRow("hidden") << ".app"
+                            << ".app (2)";
+    QTest::newRow("hidden, a suffix") << ".app.exe"
+                                      << ".app (2).exe";
+}
+
+void TestSafeFs::moveToTrash_aNameTakenGetsACounter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, second);
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    VersionDir dir;
+    for (const char *content : {"first", "second"}) {
+        dir.add(name, content);
+        QString where;
+        FsError error;
+        QVERIFY2(SafeFs::moveToTrash(dir.path(name), &where, error), qPrintable(error.text));
+    }
+    QCOMPARE(VersionDir::readFile(data.filePath(QStringLiteral("Trash/files/") + second)),
+             QByteArray("second"));
 }
 
 QTEST_MAIN(TestSafeFs)

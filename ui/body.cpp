@@ -309,14 +309,10 @@ void Body::showStatus()
 
 QString Body::unknownKeys() const
 {
-    static const QStringList known {QStringLiteral("TARGET"), QStringLiteral("DEBUG_TO_FILE"),
-                                    QStringLiteral("CHECK")};
     QStringList unknown;
-    for (int i = 0; i < config.allUpperKeys.size(); ++i) {
-        if (!known.contains(config.allUpperKeys.at(i)) && config.allLines.value(i) > 0)
-            unknown << tr("line %1: unknown key %2")
-                           .arg(QString::number(config.allLines.at(i)), config.allKeys.at(i));
-    }
+    for (const int i : config.unknownEntries())
+        unknown << tr("line %1: unknown key %2")
+                       .arg(QString::number(config.allLines.at(i)), config.allKeys.at(i));
     return unknown.join(QLatin1String("; "));
 }
 

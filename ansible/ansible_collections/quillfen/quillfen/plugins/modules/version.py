@@ -79,7 +79,7 @@ options:
     type: str
   check_timeout:
     description:
-      - The seconds I(check_command) may take.
+      - The seconds I(check_command) may take, from 1 to 86400.
     type: int
     default: 60
   follow:

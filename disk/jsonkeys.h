@@ -1,0 +1,17 @@
+#ifndef JSONKEYS_H
+#define JSONKEYS_H
+
+#include <QByteArray>
+#include <QString>
+
+// QJsonDocument keeps one of two equal keys of an object and says nothing:
+// a file that means two things is told apart here.
+class JsonKeys
+{
+public:
+    // The first key that one object of json (a text QJsonDocument parsed
+    // without error) holds twice, escapes decoded; empty where none does.
+    static QString firstRepeated(const QByteArray &json);
+};
+
+#endif // JSONKEYS_H
