@@ -31,6 +31,7 @@ private slots:
     void setDuringALongAdd_isNotKeptWaiting();
     void exportImport_roundTrip_data();
     void exportImport_roundTrip();
+    void watch_followsOnlyWholeBuilds_data();
     void watch_followsOnlyWholeBuilds();
     void run_passesEverythingThrough_data();
     void run_passesEverythingThrough();
@@ -885,8 +886,22 @@ void TestCommandLine::exportImport_roundTrip()
         QVERIFY(state.permissions() & QFileDevice::ReadOther);
 }
 
+void TestCommandLine::watch_followsOnlyWholeBuilds_data()
+{
+    // Writes a 200 MB build to "$1"; "$0" is the mapping writer.
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("copied in slowly, a pause half-way, open all the while")
+        << "for i in $(seq 50); do head -c 4194304 /dev/zero | tr '\\0' x; [ $i = 25 ] && "
+           "sleep 1.5 || sleep 0.02; done > \"$1\"";
+    // As a linker may: mapped, the descriptor closed at once, written
+    // through the mapping.
+    QTest::newRow("written through a shared mapping, a pause half-way")
+        << "{ sleep 1.5; echo; echo; } | \"$0\" shared \"$1\" 209715200";
+}
+
 void TestCommandLine::watch_followsOnlyWholeBuilds()
 {
+    QFETCH(QString, writer);
     dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
     dir->backdate();
     QCOMPARE(quillfen({QStringLiteral("--follow"), dir->path(QStringLiteral("app.exe"))}).out,
@@ -897,20 +912,23 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
                 {QStringLiteral("--watch"), QStringLiteral("--json"),
                  dir->path(QStringLiteral("app.exe"))});
     QVERIFY(watch.waitForStarted());
-    // A 200 MB build copied in slowly, with a pause longer than the settle
-    // time half-way, open all the while.
-    QProcess writer;
-    writer.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("for i in $(seq 50); do head -c 4194304 /dev/zero; [ $i = 25 ] && "
-                                 "sleep 1.5 || sleep 0.02; done > \"$1\""),
-                  QStringLiteral("sh"), dir->path(QStringLiteral("app-4.exe"))});
-    QVERIFY(writer.waitForStarted());
-    const qint64 whole = qint64(50) * 4194304;
-    while (!writer.waitForFinished(5)) {
+    QProcess build;
+    build.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), writer, qEnvironmentVariable("QUILLFEN_MAPWRITER"),
+                 dir->path(QStringLiteral("app-4.exe"))});
+    QVERIFY(build.waitForStarted());
+    // Whole: as long as it will be, its last byte written.
+    const auto whole = [&] {
+        QFile file(dir->path(QStringLiteral("app-4.exe")));
+        char last = 0;
+        return file.open(QIODevice::ReadOnly) && file.size() == qint64(50) * 4194304
+            && file.seek(file.size() - 1) && file.getChar(&last) && last == 'x';
+    };
+    while (!build.waitForFinished(5)) {
         if (dir->linkTarget(QStringLiteral("app.exe")) == QLatin1String("app-4.exe"))
-            QCOMPARE(QFileInfo(dir->path(QStringLiteral("app-4.exe"))).size(), whole);
+            QVERIFY(whole());
     }
+    QCOMPARE(build.exitCode(), 0);
     QElapsedTimer written;
     written.start();
     QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")),
