@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -1053,7 +1054,7 @@ int SafeFs::watchFolder(int events, const QString &dirPath)
 #ifdef Q_OS_LINUX
     return ::inotify_add_watch(events, QFile::encodeName(dirPath).constData(),
                                IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE
-                                   | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+                                   | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
 #else
     Q_UNUSED(events);
     Q_UNUSED(dirPath);
@@ -1061,9 +1062,19 @@ int SafeFs::watchFolder(int events, const QString &dirPath)
 #endif
 }
 
-QVector<int> SafeFs::readFolderEvents(int events)
+void SafeFs::unwatchFolder(int events, int folder)
 {
-    QVector<int> folders;
+#ifdef Q_OS_LINUX
+    ::inotify_rm_watch(events, folder);
+#else
+    Q_UNUSED(events);
+    Q_UNUSED(folder);
+#endif
+}
+
+QVector<SafeFs::FolderEvent> SafeFs::readFolderEvents(int events)
+{
+    QVector<FolderEvent> folders;
 #ifdef Q_OS_LINUX
     alignas(struct inotify_event) char buffer[16384];
     for (;;) {
@@ -1073,9 +1084,17 @@ QVector<int> SafeFs::readFolderEvents(int events)
         for (ssize_t at = 0; at < size;) {
             struct inotify_event event;
             memcpy(&event, buffer + at, sizeof event);
-            if (!folders.contains(event.wd))
-                folders << event.wd;
             at += ssize_t(sizeof event) + ssize_t(event.len);
+            // Gone from its name: removed (its watch ends, IN_IGNORED) or
+            // moved away (still watched where it went).
+            const bool gone
+                = event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT);
+            auto told = std::find_if(folders.begin(), folders.end(),
+                                     [&](const FolderEvent &e) { return e.folder == event.wd; });
+            if (told == folders.end())
+                folders.append({event.wd, gone});
+            else
+                told->gone = told->gone || gone;
         }
     }
 #else

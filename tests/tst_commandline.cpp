@@ -33,6 +33,8 @@ private slots:
     void exportImport_roundTrip();
     void watch_followsOnlyWholeBuilds_data();
     void watch_followsOnlyWholeBuilds();
+    void watch_folderMadeAgain_data();
+    void watch_folderMadeAgain();
     void run_passesEverythingThrough_data();
     void run_passesEverythingThrough();
     void check_aFailedSwitchGoesBack_data();
@@ -942,6 +944,72 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
         QString::fromUtf8(watch.readAllStandardOutput()),
         substituted(R"({"after":"app-4.exe","before":"app-3.exe","link":"DIR/app.exe"})", false)
             + QLatin1Char('\n'));
+}
+
+void TestCommandLine::watch_folderMadeAgain_data()
+{
+    // Done to the folder while --watch follows app.exe there: "remove" the
+    // folder, move it "aside", "mkdir" it again, bring its "state" back as it
+    // was, "add" a version, await the link leading "until" a version, or run
+    // quillfen. The last version comes once the watch has looked at the new
+    // folder: only its own events tell it.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("removed, made again with its state")
+        << "remove; mkdir; state; add app-5.exe; until app-5.exe; add app-6.exe";
+    QTest::newRow("removed, made again and followed anew")
+        << "remove; mkdir; add app-5.exe; -e --follow app.exe; until app-5.exe; add app-6.exe";
+    QTest::newRow("moved aside, another made in its place")
+        << "aside; mkdir; state; add app-5.exe; until app-5.exe; add app-6.exe";
+}
+
+void TestCommandLine::watch_folderMadeAgain()
+{
+    QFETCH(QString, steps);
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    dir->backdate();
+    QCOMPARE(quillfen({QStringLiteral("-e"), QStringLiteral("--follow"), QStringLiteral("app.exe")})
+                 .exitCode,
+             0);
+    const QByteArray state = dir->read(QStringLiteral(".quillfen-state"));
+    QProcess watch;
+    watch.setProcessEnvironment(environment());
+    watch.start(qEnvironmentVariable("QUILLFEN_BINARY"),
+                {QStringLiteral("--watch"), dir->path(QStringLiteral("app.exe"))});
+    QVERIFY(watch.waitForStarted());
+    const auto linked = [&] { return dir->linkTarget(QStringLiteral("app.exe")); };
+    // Once it follows a new version, it watches.
+    dir->add(QStringLiteral("app-4.exe"), "4");
+    QTRY_COMPARE(linked(), QStringLiteral("app-4.exe"));
+    const QString aside = dir->path() + QStringLiteral(".old");
+    const auto removeAside = qScopeGuard([&] { QDir(aside).removeRecursively(); });
+    for (const QString &step : steps.split(QStringLiteral("; "))) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (step == QLatin1String("remove"))
+            QVERIFY(QDir(dir->path()).removeRecursively());
+        else if (step == QLatin1String("aside"))
+            QVERIFY(QDir().rename(dir->path(), aside));
+        else if (step == QLatin1String("mkdir"))
+            QVERIFY(QDir().mkdir(dir->path()));
+        else if (step == QLatin1String("state"))
+            VersionDir::write(dir->path(QStringLiteral(".quillfen-state")), state);
+        else if (words.first() == QLatin1String("add"))
+            dir->add(words.at(1), words.at(1).toUtf8());
+        else if (words.first() == QLatin1String("until"))
+            QTRY_COMPARE(linked(), words.at(1));
+        else
+            QCOMPARE(quillfen(words).exitCode, 0);
+    }
+    QElapsedTimer made;
+    made.start();
+    QTRY_COMPARE_WITH_TIMEOUT(linked(), QStringLiteral("app-6.exe"), 3000);
+    qInfo("--watch followed in the folder made again %lld ms after the new version came",
+          made.elapsed());
+    // What was moved aside is left as it was.
+    const QString asideLink = QFileInfo(aside + QStringLiteral("/app.exe")).symLinkTarget();
+    QVERIFY(!QFileInfo::exists(aside) || asideLink == aside + QStringLiteral("/app-4.exe"));
+    watch.terminate();
+    QVERIFY(watch.waitForFinished(5000));
+    QVERIFY(watch.exitStatus() == QProcess::NormalExit && watch.exitCode() == 0);
 }
 
 void TestCommandLine::run_passesEverythingThrough_data()
