@@ -31,8 +31,9 @@ BuildWatch::BuildWatch(QObject *parent)
         fallback = new QFileSystemWatcher(this);
         connect(fallback, &QFileSystemWatcher::directoryChanged, this, &BuildWatch::folderChanged);
     }
-    // Also with events: a network file system may send none, and a folder
-    // removed and made again is watched anew.
+    // Also with events, as a last resort: a network file system may send
+    // none, and a folder reached through a link that leads elsewhere now
+    // tells nothing.
     connect(poll, &QTimer::timeout, this, [this] { setTargets(targets); });
     poll->start(events >= 0 ? 15 * PollMsecs : PollMsecs);
 }
@@ -49,30 +50,85 @@ void BuildWatch::setTargets(const QVector<QFileInfo> &links)
     QSet<QString> folders;
     for (const QFileInfo &link : links)
         folders.insert(link.absolutePath());
+    missingFolders.clear();
     for (const QString &folder : qAsConst(folders)) {
-        if (events >= 0) {
-            // Adding a folder again gives its number again.
-            const int number = SafeFs::watchFolder(events, folder);
-            if (number >= 0)
-                watchedFolders.insert(number, folder);
-        } else if (!fallback->directories().contains(folder)) {
-            fallback->addPath(folder);
-        }
+        if (!watchFolderOrAbove(folder))
+            missingFolders.insert(folder);
         folderChanged(folder);
     }
+    watchMissingAgain();
+}
+
+// The folder, or else the nearest folder above it that stands, so that its
+// coming back is told; true when the folder itself is watched.
+bool BuildWatch::watchFolderOrAbove(const QString &folder)
+{
+    QStringList upwards {folder};
+    for (QString up = QFileInfo(folder).path(); up != upwards.last(); up = QFileInfo(up).path())
+        upwards << up;
+    int at = 0;
+    while (at < upwards.size() && !watch(upwards.at(at), at == 0))
+        ++at;
+    // A folder made below the one watched before its watch began told
+    // nothing: it is watched now.
+    while (at > 0 && watch(upwards.at(at - 1), at == 1))
+        --at;
+    return at == 0;
+}
+
+bool BuildWatch::watch(const QString &path, bool isTarget)
+{
+    // Without events, the poll finds a folder made again.
+    if (events < 0)
+        return isTarget && (fallback->directories().contains(path) || fallback->addPath(path));
+    // Adding a folder again gives its number again.
+    const int number = SafeFs::watchFolder(events, path);
+    if (number >= 0)
+        (isTarget ? watchedFolders : above).insert(number, path);
+    return number >= 0;
+}
+
+void BuildWatch::watchMissingAgain()
+{
+    for (const QString &folder : QSet<QString>(missingFolders)) {
+        if (watchFolderOrAbove(folder)) {
+            missingFolders.remove(folder);
+            folderChanged(folder);
+        }
+    }
+    if (!missingFolders.isEmpty())
+        return;
+    for (auto folder = above.cbegin(); folder != above.cend(); ++folder) {
+        if (!watchedFolders.contains(folder.key()))
+            SafeFs::unwatchFolder(events, folder.key());
+    }
+    above.clear();
 }
 
 void BuildWatch::eventsReady()
 {
-    for (const int number : SafeFs::readFolderEvents(events)) {
-        // Events lost (the queue overflowed): every folder may have changed.
-        const QStringList folders
-            = number < 0 ? watchedFolders.values() : QStringList {watchedFolders.value(number)};
-        for (const QString &folder : folders) {
-            if (!folder.isEmpty())
-                folderChanged(folder);
+    const QVector<SafeFs::FolderEvent> told = SafeFs::readFolderEvents(events);
+    for (const SafeFs::FolderEvent &event : told) {
+        // Events lost (the queue overflowed): every folder may have
+        // changed, or be another one now.
+        if (event.folder < 0) {
+            setTargets(targets);
+            return;
         }
+        const QString folder = watchedFolders.value(event.folder);
+        if (event.gone) {
+            // Moved away, it would still be watched where it went.
+            SafeFs::unwatchFolder(events, event.folder);
+            watchedFolders.remove(event.folder);
+            above.remove(event.folder);
+            if (!folder.isEmpty())
+                missingFolders.insert(folder);
+        }
+        if (!folder.isEmpty())
+            folderChanged(folder);
     }
+    if (!missingFolders.isEmpty())
+        watchMissingAgain();
 }
 
 void BuildWatch::folderChanged(const QString &dirPath)

@@ -17,8 +17,9 @@ class QTimer;
 // watches the targets' folders and, once a change there settles, runs
 // VersionActions::followNewest for each target of that folder. A version
 // still being written is looked at again until it is finished; a folder
-// another Quillfen holds is tried again shortly. Needs an event loop and
-// never waits on it longer than one action.
+// another Quillfen holds is tried again shortly; a folder removed or moved
+// away is watched again as soon as one is made under its name. Needs an
+// event loop and never waits on it longer than one action.
 class BuildWatch : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ signals:
     void followed(const QString &linkPath, const ActionResult &result);
 
 private:
+    bool watchFolderOrAbove(const QString &folder);
+    bool watch(const QString &path, bool isTarget);
+    void watchMissingAgain();
     void folderChanged(const QString &dirPath);
     void checkDue();
     void check(const QFileInfo &link);
@@ -42,6 +46,10 @@ private:
 
     QVector<QFileInfo> targets;
     QHash<int, QString> watchedFolders; // by the system's number
+    // Removed or moved away: watched again as soon as one is made under the
+    // name, which the nearest folder above that stands tells.
+    QSet<QString> missingFolders;
+    QHash<int, QString> above; // by the system's number
     QHash<QString, qint64> dueAt; // folders to look at, when
     QHash<QString, QString> lastProblem; // by link path
     int events = -1;

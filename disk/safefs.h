@@ -220,12 +220,20 @@ public:
     // Events of folders: a descriptor that becomes readable when an entry
     // of a folder watched is created, removed, renamed in or out, or closed
     // after writing; -1 where the system has none (then poll). Each folder
-    // watched has a number; readFolderEvents takes the pending events and
-    // returns the numbers of the folders they came from (-1: events were
-    // lost, any folder may have changed).
+    // watched has a number (-1 where dirPath is no folder); readFolderEvents
+    // takes the pending events and tells the folders they came from (-1:
+    // events were lost, any folder may have changed), and whether a folder
+    // itself was removed or moved away: a folder made under its name later
+    // is another, to be watched anew.
+    struct FolderEvent
+    {
+        int folder = -1;
+        bool gone = false;
+    };
     static int openFolderEvents();
     static int watchFolder(int events, const QString &dirPath);
-    static QVector<int> readFolderEvents(int events);
+    static void unwatchFolder(int events, int folder);
+    static QVector<FolderEvent> readFolderEvents(int events);
     static void closeFolderEvents(int events);
     // A descriptor that becomes readable once SIGINT or SIGTERM (on
     // Windows, Ctrl+C) asked the process to end, so that the event loop

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -966,46 +968,118 @@ bool SafeFs::standardErrorIsTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+#ifdef Q_OS_LINUX
+// The whole of a file of /proc into buffer, by one read loop, and its size;
+// -1 where it cannot be read. A NUL ends the text.
+static int readProcFile(const QByteArray &path, QByteArray *buffer)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int size = 0;
+    for (;;) {
+        if (buffer->size() - size < 4096)
+            buffer->resize(qMax(2 * buffer->size(), 65536));
+        const ssize_t got = ::read(fd, buffer->data() + size, size_t(buffer->size() - size - 1));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += int(got);
+    }
+    ::close(fd);
+    buffer->data()[size] = '\0';
+    return size;
+}
+
+// One of the process's descriptors leads to the file and was opened for
+// writing.
+static bool descriptorWrites(const QByteArray &process, const struct stat &file, QByteArray *buffer)
+{
+    DIR *descriptors = ::opendir((process + "/fd").constData());
+    if (!descriptors)
+        return false;
+    bool writing = false;
+    while (const struct dirent *descriptor = ::readdir(descriptors)) {
+        struct stat open;
+        if (descriptor->d_name[0] == '.'
+            || ::fstatat(::dirfd(descriptors), descriptor->d_name, &open, 0) != 0
+            || open.st_ino != file.st_ino || open.st_dev != file.st_dev)
+            continue;
+        const int size = readProcFile(process + "/fdinfo/" + descriptor->d_name, buffer);
+        const char *flags = size > 0 ? std::strstr(buffer->constData(), "flags:") : nullptr;
+        if (flags && (std::strtoul(flags + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY) {
+            writing = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return writing;
+}
+
+// After a mapping's permissions in /proc/PID/maps: " offset major:minor
+// inode", the first three in hex.
+static bool mapsFile(const char *fields, const struct stat &file)
+{
+    char *at = nullptr;
+    std::strtoull(fields, &at, 16);
+    const unsigned long deviceMajor = std::strtoul(at, &at, 16);
+    if (*at != ':')
+        return false;
+    const unsigned long deviceMinor = std::strtoul(at + 1, &at, 16);
+    const unsigned long long inode = std::strtoull(at, &at, 10);
+    return deviceMajor == major(file.st_dev) && deviceMinor == minor(file.st_dev)
+        && inode == file.st_ino;
+}
+
+// The process maps the file writable and shared ("rw-s"): what it writes
+// there reaches the file, even once no descriptor of it is left open. Each
+// line is "start-end perms offset major:minor inode path"; the text is
+// searched for the rare 's' of shared permissions rather than line by line,
+// several times faster on processes of thousands of mappings.
+static bool mappingWrites(const QByteArray &process, const struct stat &file, QByteArray *buffer)
+{
+    const int size = readProcFile(process + "/maps", buffer);
+    const char *const text = buffer->constData();
+    const char *const end = text + qMax(size, 0);
+    for (const char *s = text + qMin(4, qMax(size, 0)); s < end; ++s) {
+        s = static_cast<const char *>(std::memchr(s, 's', size_t(end - s)));
+        if (!s)
+            break;
+        if (s[1] != ' ' || s[-2] != 'w' || s[-4] != ' ')
+            continue;
+        // Before the permissions, only the addresses: not a path's letters.
+        const char *at = s - 4;
+        while (at > text && (std::isxdigit(uchar(at[-1])) || at[-1] == '-'))
+            --at;
+        if ((at == text || at[-1] == '\n') && mapsFile(s + 1, file))
+            return true;
+    }
+    return false;
+}
+#endif
+
 bool SafeFs::isOpenForWriting(const QString &path)
 {
 #ifdef Q_OS_LINUX
     struct stat file;
     if (::stat(QFile::encodeName(path).constData(), &file) != 0)
         return false;
-    // Every descriptor of every process this one may look into: /proc tells
-    // which file each leads to and whether it was opened for writing.
+    // Every process this one may look into: /proc tells which file each
+    // descriptor leads to and how it was opened, and which files each maps.
     DIR *processes = ::opendir("/proc");
     if (!processes)
         return false;
+    QByteArray buffer; // one for every file read
     bool writing = false;
     while (const struct dirent *process = ::readdir(processes)) {
-        if (writing || process->d_name[0] < '0' || process->d_name[0] > '9')
+        if (process->d_name[0] < '0' || process->d_name[0] > '9')
             continue;
-        const QByteArray fdDir = QByteArray("/proc/") + process->d_name + "/fd";
-        DIR *descriptors = ::opendir(fdDir.constData());
-        if (!descriptors)
-            continue;
-        while (const struct dirent *descriptor = ::readdir(descriptors)) {
-            if (descriptor->d_name[0] == '.')
-                continue;
-            struct stat open;
-            const QByteArray entry = fdDir + '/' + descriptor->d_name;
-            if (::stat(entry.constData(), &open) != 0 || open.st_ino != file.st_ino
-                || open.st_dev != file.st_dev)
-                continue;
-            QFile info(QString::fromLatin1(QByteArray("/proc/") + process->d_name + "/fdinfo/"
-                                           + descriptor->d_name));
-            if (!info.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &line : info.readAll().split('\n')) {
-                if (line.startsWith("flags:")
-                    && (line.mid(6).trimmed().toUInt(nullptr, 8) & O_ACCMODE) != O_RDONLY)
-                    writing = true;
-            }
-            if (writing)
-                break;
-        }
-        ::closedir(descriptors);
+        const QByteArray processDir = QByteArray("/proc/") + process->d_name;
+        writing = descriptorWrites(processDir, file, &buffer)
+            || mappingWrites(processDir, file, &buffer);
+        if (writing)
+            break;
     }
     ::closedir(processes);
     return writing;
@@ -1029,7 +1103,7 @@ int SafeFs::watchFolder(int events, const QString &dirPath)
 #ifdef Q_OS_LINUX
     return ::inotify_add_watch(events, QFile::encodeName(dirPath).constData(),
                                IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE
-                                   | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+                                   | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
 #else
     Q_UNUSED(events);
     Q_UNUSED(dirPath);
@@ -1037,9 +1111,19 @@ int SafeFs::watchFolder(int events, const QString &dirPath)
 #endif
 }
 
-QVector<int> SafeFs::readFolderEvents(int events)
+void SafeFs::unwatchFolder(int events, int folder)
 {
-    QVector<int> folders;
+#ifdef Q_OS_LINUX
+    ::inotify_rm_watch(events, folder);
+#else
+    Q_UNUSED(events);
+    Q_UNUSED(folder);
+#endif
+}
+
+QVector<SafeFs::FolderEvent> SafeFs::readFolderEvents(int events)
+{
+    QVector<FolderEvent> folders;
 #ifdef Q_OS_LINUX
     alignas(struct inotify_event) char buffer[16384];
     for (;;) {
@@ -1049,9 +1133,17 @@ QVector<int> SafeFs::readFolderEvents(int events)
         for (ssize_t at = 0; at < size;) {
             struct inotify_event event;
             memcpy(&event, buffer + at, sizeof event);
-            if (!folders.contains(event.wd))
-                folders << event.wd;
             at += ssize_t(sizeof event) + ssize_t(event.len);
+            // Gone from its name: removed (its watch ends, IN_IGNORED) or
+            // moved away (still watched where it went).
+            const bool gone
+                = event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT);
+            auto told = std::find_if(folders.begin(), folders.end(),
+                                     [&](const FolderEvent &e) { return e.folder == event.wd; });
+            if (told == folders.end())
+                folders.append({event.wd, gone});
+            else
+                told->gone = told->gone || gone;
         }
     }
 #else

@@ -583,9 +583,11 @@ int SafeFs::watchFolder(int, const QString &)
     return -1;
 }
 
-QVector<int> SafeFs::readFolderEvents(int)
+void SafeFs::unwatchFolder(int, int) { }
+
+QVector<SafeFs::FolderEvent> SafeFs::readFolderEvents(int)
 {
-    return QVector<int>();
+    return QVector<FolderEvent>();
 }
 
 void SafeFs::closeFolderEvents(int) { }

@@ -35,7 +35,10 @@ private slots:
     void runRacingKeep_losesNoMark();
     void exportImport_roundTrip_data();
     void exportImport_roundTrip();
+    void watch_followsOnlyWholeBuilds_data();
     void watch_followsOnlyWholeBuilds();
+    void watch_folderMadeAgain_data();
+    void watch_folderMadeAgain();
     void run_passesEverythingThrough_data();
     void run_passesEverythingThrough();
     void check_aFailedSwitchGoesBack_data();
@@ -1048,8 +1051,22 @@ void TestCommandLine::exportImport_roundTrip()
         QVERIFY(state.permissions() & QFileDevice::ReadOther);
 }
 
+void TestCommandLine::watch_followsOnlyWholeBuilds_data()
+{
+    // Writes a 200 MB build to "$1"; "$0" is the mapping writer.
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("copied in slowly, a pause half-way, open all the while")
+        << "for i in $(seq 50); do head -c 4194304 /dev/zero | tr '\\0' x; [ $i = 25 ] && "
+           "sleep 1.5 || sleep 0.02; done > \"$1\"";
+    // As a linker may: mapped, the descriptor closed at once, written
+    // through the mapping.
+    QTest::newRow("written through a shared mapping, a pause half-way")
+        << "{ sleep 1.5; echo; echo; } | \"$0\" shared \"$1\" 209715200";
+}
+
 void TestCommandLine::watch_followsOnlyWholeBuilds()
 {
+    QFETCH(QString, writer);
     dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
     dir->backdate();
     QCOMPARE(quillfen({QStringLiteral("--follow"), dir->path(QStringLiteral("app.exe"))}).out,
@@ -1060,20 +1077,23 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
                 {QStringLiteral("--watch"), QStringLiteral("--json"),
                  dir->path(QStringLiteral("app.exe"))});
     QVERIFY(watch.waitForStarted());
-    // A 200 MB build copied in slowly, with a pause longer than the settle
-    // time half-way, open all the while.
-    QProcess writer;
-    writer.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("for i in $(seq 50); do head -c 4194304 /dev/zero; [ $i = 25 ] && "
-                                 "sleep 1.5 || sleep 0.02; done > \"$1\""),
-                  QStringLiteral("sh"), dir->path(QStringLiteral("app-4.exe"))});
-    QVERIFY(writer.waitForStarted());
-    const qint64 whole = qint64(50) * 4194304;
-    while (!writer.waitForFinished(5)) {
+    QProcess build;
+    build.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), writer, qEnvironmentVariable("QUILLFEN_MAPWRITER"),
+                 dir->path(QStringLiteral("app-4.exe"))});
+    QVERIFY(build.waitForStarted());
+    // Whole: as long as it will be, its last byte written.
+    const auto whole = [&] {
+        QFile file(dir->path(QStringLiteral("app-4.exe")));
+        char last = 0;
+        return file.open(QIODevice::ReadOnly) && file.size() == qint64(50) * 4194304
+            && file.seek(file.size() - 1) && file.getChar(&last) && last == 'x';
+    };
+    while (!build.waitForFinished(5)) {
         if (dir->linkTarget(QStringLiteral("app.exe")) == QLatin1String("app-4.exe"))
-            QCOMPARE(QFileInfo(dir->path(QStringLiteral("app-4.exe"))).size(), whole);
+            QVERIFY(whole());
     }
+    QCOMPARE(build.exitCode(), 0);
     QElapsedTimer written;
     written.start();
     QTRY_COMPARE_WITH_TIMEOUT(dir->linkTarget(QStringLiteral("app.exe")),
@@ -1087,6 +1107,72 @@ void TestCommandLine::watch_followsOnlyWholeBuilds()
         QString::fromUtf8(watch.readAllStandardOutput()),
         substituted(R"({"after":"app-4.exe","before":"app-3.exe","link":"DIR/app.exe"})", false)
             + QLatin1Char('\n'));
+}
+
+void TestCommandLine::watch_folderMadeAgain_data()
+{
+    // Done to the folder while --watch follows app.exe there: "remove" the
+    // folder, move it "aside", "mkdir" it again, bring its "state" back as it
+    // was, "add" a version, await the link leading "until" a version, or run
+    // quillfen. The last version comes once the watch has looked at the new
+    // folder: only its own events tell it.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("removed, made again with its state")
+        << "remove; mkdir; state; add app-5.exe; until app-5.exe; add app-6.exe";
+    QTest::newRow("removed, made again and followed anew")
+        << "remove; mkdir; add app-5.exe; -e --follow app.exe; until app-5.exe; add app-6.exe";
+    QTest::newRow("moved aside, another made in its place")
+        << "aside; mkdir; state; add app-5.exe; until app-5.exe; add app-6.exe";
+}
+
+void TestCommandLine::watch_folderMadeAgain()
+{
+    QFETCH(QString, steps);
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    dir->backdate();
+    QCOMPARE(quillfen({QStringLiteral("-e"), QStringLiteral("--follow"), QStringLiteral("app.exe")})
+                 .exitCode,
+             0);
+    const QByteArray state = dir->read(QStringLiteral(".quillfen-state"));
+    QProcess watch;
+    watch.setProcessEnvironment(environment());
+    watch.start(qEnvironmentVariable("QUILLFEN_BINARY"),
+                {QStringLiteral("--watch"), dir->path(QStringLiteral("app.exe"))});
+    QVERIFY(watch.waitForStarted());
+    const auto linked = [&] { return dir->linkTarget(QStringLiteral("app.exe")); };
+    // Once it follows a new version, it watches.
+    dir->add(QStringLiteral("app-4.exe"), "4");
+    QTRY_COMPARE(linked(), QStringLiteral("app-4.exe"));
+    const QString aside = dir->path() + QStringLiteral(".old");
+    const auto removeAside = qScopeGuard([&] { QDir(aside).removeRecursively(); });
+    for (const QString &step : steps.split(QStringLiteral("; "))) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (step == QLatin1String("remove"))
+            QVERIFY(QDir(dir->path()).removeRecursively());
+        else if (step == QLatin1String("aside"))
+            QVERIFY(QDir().rename(dir->path(), aside));
+        else if (step == QLatin1String("mkdir"))
+            QVERIFY(QDir().mkdir(dir->path()));
+        else if (step == QLatin1String("state"))
+            VersionDir::write(dir->path(QStringLiteral(".quillfen-state")), state);
+        else if (words.first() == QLatin1String("add"))
+            dir->add(words.at(1), words.at(1).toUtf8());
+        else if (words.first() == QLatin1String("until"))
+            QTRY_COMPARE(linked(), words.at(1));
+        else
+            QCOMPARE(quillfen(words).exitCode, 0);
+    }
+    QElapsedTimer made;
+    made.start();
+    QTRY_COMPARE_WITH_TIMEOUT(linked(), QStringLiteral("app-6.exe"), 3000);
+    qInfo("--watch followed in the folder made again %lld ms after the new version came",
+          made.elapsed());
+    // What was moved aside is left as it was.
+    const QString asideLink = QFileInfo(aside + QStringLiteral("/app.exe")).symLinkTarget();
+    QVERIFY(!QFileInfo::exists(aside) || asideLink == aside + QStringLiteral("/app-4.exe"));
+    watch.terminate();
+    QVERIFY(watch.waitForFinished(5000));
+    QVERIFY(watch.exitStatus() == QProcess::NormalExit && watch.exitCode() == 0);
 }
 
 void TestCommandLine::run_passesEverythingThrough_data()

@@ -26,7 +26,55 @@ private slots:
     void statEntries_tellWhatStatEntryTells();
     void moveToTrash_aNameTakenGetsACounter_data();
     void moveToTrash_aNameTakenGetsACounter();
+    void isOpenForWriting_aSharedMappingWrites_data();
+    void isOpenForWriting_aSharedMappingWrites();
 };
+
+// A file written through a mapping whose descriptor was closed at once is
+// still being written while a writable shared mapping of it stands, and only
+// then; a mapping of another file, or one that cannot reach the file, tells
+// nothing.
+void TestSafeFs::isOpenForWriting_aSharedMappingWrites_data()
+{
+    QTest::addColumn<QString>("mapping");
+    QTest::addColumn<QString>("asked"); // the file mapped is app-1.exe
+    QTest::addColumn<QString>("writing"); // after the first half, the whole, the unmapping
+    QTest::newRow("shared and writable") << "shared"
+                                         << "app-1.exe"
+                                         << "yyn";
+    QTest::newRow("another file's, on the same disk") << "shared"
+                                                      << "app-2.exe"
+                                                      << "nnn";
+    QTest::newRow("private, a copy of its own") << "private"
+                                                << "app-1.exe"
+                                                << "nnn";
+    QTest::newRow("shared, read only") << "readonly"
+                                       << "app-1.exe"
+                                       << "nnn";
+}
+
+void TestSafeFs::isOpenForWriting_aSharedMappingWrites()
+{
+    QFETCH(QString, mapping);
+    QFETCH(QString, asked);
+    QFETCH(QString, writing);
+    VersionDir dir;
+    VersionDir::write(dir.path(QStringLiteral("app-1.exe")), QByteArray(65536, '\0'));
+    VersionDir::write(dir.path(QStringLiteral("app-2.exe")), "2");
+    QProcess writer;
+    writer.start(qEnvironmentVariable("QUILLFEN_MAPWRITER"),
+                 {mapping, dir.path(QStringLiteral("app-1.exe")), QStringLiteral("65536")});
+    QString told;
+    for (const char *step : {"part", "whole", "unmapped"}) {
+        QTRY_VERIFY(writer.canReadLine());
+        QCOMPARE(writer.readLine().trimmed(), QByteArray(step));
+        told += SafeFs::isOpenForWriting(dir.path(asked)) ? 'y' : 'n';
+        writer.write("\n");
+    }
+    writer.closeWriteChannel();
+    QVERIFY(writer.waitForFinished());
+    QCOMPARE(told, writing);
+}
 
 // Read in one pass in the open folder, each entry is what a look at its
 // whole path tells: a file, links written relatively, absolutely and
