@@ -140,7 +140,7 @@
             <translation>キャンセルはコピーの完了後でした: %1 は追加され、そのまま残ります</translation>
         </message>
         <message>
-            <source>%1 lines of the history %2 are cut short or not Quillfen&apos;s, and were left out</source>
+            <source>%1 lines of the history %2 are cut short or not Quillfen's, and were left out</source>
             <translation>履歴 %2 の %1 行は途中で切れているか Quillfen のものではないため、除外しました</translation>
         </message>
         <message>
@@ -156,8 +156,16 @@
             <translation>%1 は最新のバージョンに追従しています: 今は %2 を指しています</translation>
         </message>
         <message>
-            <source>%1; read as no following and no kept versions</source>
-            <translation>%1。追従なし・保持するバージョンなしとして読みました</translation>
+            <source>%1; Clean Up is off until it is mended or removed, and a pick asks first</source>
+            <translation>%1。直すか削除するまで整理は使えず、選ぶ前に確認します</translation>
+        </message>
+        <message>
+            <source>Adding %1 to the folder</source>
+            <translation>%1 をフォルダーに追加中</translation>
+        </message>
+        <message>
+            <source>Checking %1 against the versions: %2 of %3</source>
+            <translation>%1 をバージョンと照合中: %3 のうち %2</translation>
         </message>
     </context>
     <context>
@@ -272,6 +280,22 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
 </translation>
         </message>
         <message>
+            <source>--null goes only with --list, without --json</source>
+            <translation>--null は --json なしの --list とだけ使えます</translation>
+        </message>
+        <message>
+            <source>--use goes only with --add</source>
+            <translation>--use は --add とだけ使えます</translation>
+        </message>
+        <message>
+            <source>--check goes only with --set, --previous, --follow or --add --use, and --check-timeout only with --check</source>
+            <translation>--check は --set、--previous、--follow、--add --use とだけ、--check-timeout は --check とだけ使えます</translation>
+        </message>
+        <message>
+            <source>--check-timeout takes a number of seconds from 1 to %1, not %2</source>
+            <translation>--check-timeout には 1 から %1 までの秒数を指定してください（%2 ではなく）</translation>
+        </message>
+        <message>
             <source>
 Points the link of each configured target to the version picked in a window,
 or from the command line with the commands below, which need no display.
@@ -328,8 +352,10 @@ or from the command line with the commands below, which need no display.
   --check COMMAND      with --set, --previous, --follow or --add --use: after
                        the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK
                        and QUILLFEN_VERSION in its environment); where it fails
-                       or outlasts --check-timeout SECONDS (60), the link is
-                       pointed back, and the exit status is 1
+                       or outlasts --check-timeout SECONDS (60; 1 to 86400),
+                       the link is pointed back and held, and the exit status
+                       is 1 (3 where something stays changed: a link that led
+                       nowhere before, a plain file set aside, a version added)
   --dry-run            with a command that changes something: say what it
                        would do, and change nothing
   --json               print one JSON document instead of text
@@ -423,8 +449,11 @@ done is printed, what was not is on standard error).
                        変更しません
   --check コマンド     --set、--previous、--follow、--add --use と共に: 切り替えの後、
                        コマンドを /bin/sh -c で実行します（環境に QUILLFEN_LINK と
-                       QUILLFEN_VERSION）。失敗するか --check-timeout 秒数（60）を
-                       超えると、リンクを元に戻し、終了ステータスは 1 です
+                       QUILLFEN_VERSION）。失敗するか --check-timeout 秒数（60、
+                       1〜86400）を超えると、リンクを元に戻して固定し、終了
+                       ステータスは 1 です（何かが変わったまま残るときは 3:
+                       以前はどこも指していなかったリンク、退避した普通の
+                       ファイル、追加したバージョン）
   --dry-run            変更するコマンドと共に: 何をするかを表示するだけで、
                        何も変更しません
   --json               テキストの代わりに JSON 文書を一つ出力します
@@ -453,22 +482,6 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
 に注記）、1 実行できず何も変更していない、2 使い方の誤り（不明なターゲットやバージョン、
 誤ったオプション）、3 一部だけ実行（実行したことは出力し、しなかったことは標準エラーに）。
 </translation>
-        </message>
-        <message>
-            <source>--null goes only with --list, without --json</source>
-            <translation>--null は --json なしの --list とだけ使えます</translation>
-        </message>
-        <message>
-            <source>--use goes only with --add</source>
-            <translation>--use は --add とだけ使えます</translation>
-        </message>
-        <message>
-            <source>--check goes only with --set, --previous, --follow or --add --use, and --check-timeout only with --check</source>
-            <translation>--check は --set、--previous、--follow、--add --use とだけ、--check-timeout は --check とだけ使えます</translation>
-        </message>
-        <message>
-            <source>--check-timeout takes a number of seconds, 1 or more, not %1</source>
-            <translation>--check-timeout には 1 以上の秒数を指定します（%1 ではなく）</translation>
         </message>
     </context>
     <context>
@@ -570,7 +583,7 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <translation>（除外: %1）</translation>
         </message>
         <message>
-            <source>%1 lines of the history %2 are cut short or not Quillfen&apos;s, and are left out</source>
+            <source>%1 lines of the history %2 are cut short or not Quillfen's, and are left out</source>
             <translation>履歴 %2 の %1 行は途中で切れているか Quillfen のものではないため、除外しました</translation>
         </message>
         <message>
@@ -673,6 +686,132 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>Hashing: %1 of %2</source>
             <translation>ハッシュ計算中: %2 のうち %1</translation>
         </message>
+        <message>
+            <source>%1; --force goes ahead all the same</source>
+            <translation>%1。--force を付けるとそれでも実行します</translation>
+        </message>
+        <message>
+            <source>Adding %1</source>
+            <translation>%1 を追加中</translation>
+        </message>
+        <message>
+            <source>Checking %1 against the versions: %2 of %3</source>
+            <translation>%1 をバージョンと照合中: %3 のうち %2</translation>
+        </message>
+        <message>
+            <source>the key "%1" is given twice in one object</source>
+            <translation>キー「%1」が一つのオブジェクトに二度あります</translation>
+        </message>
+        <message>
+            <source>the link name "%1" is no name of a file in its folder</source>
+            <translation>リンク名「%1」はそのフォルダーの中のファイル名ではありません</translation>
+        </message>
+        <message>
+            <source>line %1: unknown key %2</source>
+            <translation>%1 行目: 不明なキー %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConfiguredTarget</name>
+        <message>
+            <source>%1 names more than one target: %2</source>
+            <translation>%1 は複数のターゲットに当てはまります: %2</translation>
+        </message>
+        <message>
+            <source>No target %1 is configured</source>
+            <translation>ターゲット %1 は設定されていません</translation>
+        </message>
+        <message>
+            <source>the link's name is empty</source>
+            <translation>リンクの名前が空です</translation>
+        </message>
+        <message>
+            <source>%1 names a folder, not a file</source>
+            <translation>%1 はファイルではなくフォルダーを指しています</translation>
+        </message>
+        <message>
+            <source>the link's name %1 holds a folder separator; name the folder as DIR</source>
+            <translation>リンクの名前 %1 にフォルダーの区切りが含まれています。フォルダーは DIR として指定してください</translation>
+        </message>
+        <message>
+            <source>the link's name %1 has neither a base name nor a suffix</source>
+            <translation>リンクの名前 %1 には基本名も拡張子もありません</translation>
+        </message>
+        <message>
+            <source>%1 is a folder, not a link</source>
+            <translation>%1 はリンクではなくフォルダーです</translation>
+        </message>
+        <message>
+            <source>The target %1 is left out: %2</source>
+            <translation>ターゲット %1 は除外されました: %2</translation>
+        </message>
+        <message>
+            <source>line %1: the target %2 is left out: %3</source>
+            <translation>%1 行目: ターゲット %2 は除外されました: %3</translation>
+        </message>
+        <message>
+            <source>%1 is the name of Quillfen's own file in each folder</source>
+            <translation>%1 は各フォルダーにある Quillfen 自身のファイルの名前です</translation>
+        </message>
+    </context>
+    <context>
+        <name>Doctor</name>
+        <message>
+            <source>the folder %1 is missing or cannot be read</source>
+            <translation>フォルダー %1 がないか、読み取れません</translation>
+        </message>
+        <message>
+            <source>the folder %1 cannot be written: no link can move and no version be added there</source>
+            <translation>フォルダー %1 に書き込めません: リンクを動かすこともバージョンを追加することもできません</translation>
+        </message>
+        <message>
+            <source>the link %1 is missing</source>
+            <translation>リンク %1 がありません</translation>
+        </message>
+        <message>
+            <source>%1 is still a plain file, not a link</source>
+            <translation>%1 はまだリンクではなく普通のファイルです</translation>
+        </message>
+        <message>
+            <source>%1 is neither a link nor a file</source>
+            <translation>%1 はリンクでもファイルでもありません</translation>
+        </message>
+        <message>
+            <source>%1 leads to %2, which is missing</source>
+            <translation>%1 は %2 を指していますが、それはありません</translation>
+        </message>
+        <message>
+            <source>%1 leads to another link, %2</source>
+            <translation>%1 は別のリンク %2 を指しています</translation>
+        </message>
+        <message>
+            <source>%1 leads to %2, which is no version in its folder</source>
+            <translation>%1 は %2 を指していますが、それはそのフォルダーのバージョンではありません</translation>
+        </message>
+        <message>
+            <source>the history %1 cannot be read: %2</source>
+            <translation>履歴 %1 を読み取れません: %2</translation>
+        </message>
+        <message>
+            <source>%1 lines of the history %2 are cut short or not Quillfen's</source>
+            <translation>履歴 %2 の %1 行が途中で切れているか、Quillfen のものではありません</translation>
+        </message>
+        <message>
+            <source>%1 may have changed since it was recorded</source>
+            <translation>%1 は記録してから変わったかもしれません</translation>
+        </message>
+        <message>
+            <source>%1 is a temporary that an interrupted Quillfen left</source>
+            <translation>%1 は中断された Quillfen が残した一時ファイルです</translation>
+        </message>
+        <message>
+            <source>no version of %1 can be moved to the trash: %2</source>
+            <translation>%1 のバージョンをゴミ箱に移せません: %2</translation>
+        </message>
+        <message>
+            <source>%1 claims a move to the trash that never finished</source>
+            <translation>%1 は終わらなかったゴミ箱への移動の記録です</translation>
+        </message>
     </context>
     <context>
         <name>ExeFile</name>
@@ -730,46 +869,161 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         </message>
     </context>
     <context>
-        <name>ConfiguredTarget</name>
+        <name>ExeFiles</name>
         <message>
-            <source>%1 names more than one target: %2</source>
-            <translation>%1 は複数のターゲットに当てはまります: %2</translation>
+            <source>A link to %1, not a version of %2: it cannot be picked</source>
+            <translation>%1 へのリンクで、%2 のバージョンではありません。選択できません</translation>
         </message>
         <message>
-            <source>No target %1 is configured</source>
-            <translation>ターゲット %1 は設定されていません</translation>
+            <source>Space or Enter points the link to this version; the arrow keys only move between versions</source>
+            <translation>スペースキーか Enter キーでリンクをこのバージョンに向けます。矢印キーはバージョン間を移動するだけです</translation>
         </message>
         <message>
-            <source>the link&apos;s name is empty</source>
-            <translation>リンクの名前が空です</translation>
+            <source>%1 did not exist: it was made, leading to %2</source>
+            <translation>%1 がなかったので、%2 を指すように作りました</translation>
         </message>
         <message>
-            <source>%1 names a folder, not a file</source>
-            <translation>%1 はファイルではなくフォルダーを指しています</translation>
+            <source>%1 led to %2, which is gone: it leads to %3 now</source>
+            <translation>%1 が指していた %2 はなくなりました。今は %3 を指しています</translation>
         </message>
         <message>
-            <source>the link&apos;s name %1 holds a folder separator; name the folder as DIR</source>
-            <translation>リンクの名前 %1 にフォルダーの区切りが含まれています。フォルダーは DIR として指定してください</translation>
+            <source>Changed Version</source>
+            <translation>変更されたバージョン</translation>
         </message>
         <message>
-            <source>the link&apos;s name %1 has neither a base name nor a suffix</source>
-            <translation>リンクの名前 %1 には基本名も拡張子もありません</translation>
+            <source>%1.
+
+Pick it all the same?</source>
+            <translation>%1。
+
+それでも選びますか?</translation>
         </message>
         <message>
-            <source>%1 is a folder, not a link</source>
-            <translation>%1 はリンクではなくフォルダーです</translation>
+            <source>Unreadable Folder State</source>
+            <translation>読み取れないフォルダーの状態</translation>
+        </message>
+    </context>
+    <context>
+        <name>FolderState</name>
+        <message>
+            <source>the folder's state %1 %2</source>
+            <translation>フォルダーの状態 %1 は%2</translation>
         </message>
         <message>
-            <source>The target %1 is left out: %2</source>
-            <translation>ターゲット %1 は除外されました: %2</translation>
+            <source>is not a regular file</source>
+            <translation>通常のファイルではありません</translation>
         </message>
         <message>
-            <source>line %1: the target %2 is left out: %3</source>
-            <translation>%1 行目: ターゲット %2 は除外されました: %3</translation>
+            <source>cannot be read: %1</source>
+            <translation>読み取れません: %1</translation>
         </message>
         <message>
-            <source>%1 is the name of Quillfen's own file in each folder</source>
-            <translation>%1 は各フォルダーにある Quillfen 自身のファイルの名前です</translation>
+            <source>is damaged: %1 at byte %2</source>
+            <translation>壊れています: %2 バイト目で %1</translation>
+        </message>
+        <message>
+            <source>is not Quillfen's</source>
+            <translation>Quillfen のものではありません</translation>
+        </message>
+        <message>
+            <source>has the format %1, which this Quillfen does not know</source>
+            <translation>この Quillfen の知らない形式 %1 です</translation>
+        </message>
+        <message>
+            <source>%1; it is left as it is: mend or remove it</source>
+            <translation>%1。そのままにしてあります: 直すか削除してください</translation>
+        </message>
+        <message>
+            <source>Could not write the folder's state %1: %2</source>
+            <translation>フォルダーの状態 %1 を書き込めませんでした: %2</translation>
+        </message>
+        <message>
+            <source>is larger than %1 MiB, more than a state of Quillfen's may be</source>
+            <translation>は %1 MiB を超えています。Quillfen の状態ファイルはそれより大きくなりません</translation>
+        </message>
+        <message>
+            <source>Could not write the folder's state %1: it would be larger than %2 MiB</source>
+            <translation>フォルダーの状態 %1 を書き込めませんでした: %2 MiB を超えてしまいます</translation>
+        </message>
+    </context>
+    <context>
+        <name>FolderWait</name>
+        <message>
+            <source>Cancelled: nothing was changed</source>
+            <translation>キャンセルしました: 何も変更していません</translation>
+        </message>
+        <message>
+            <source>Waiting for another Quillfen, which is changing %1…</source>
+            <translation>%1 を変更中の別の Quillfen を待っています…</translation>
+        </message>
+        <message>
+            <source>Waiting for %1, which is changing %2…</source>
+            <translation>%2 を変更中の %1 を待っています…</translation>
+        </message>
+    </context>
+    <context>
+        <name>History</name>
+        <message>
+            <source>another process kept it locked</source>
+            <translation>別のプロセスがロックしたままでした</translation>
+        </message>
+    </context>
+    <context>
+        <name>SafeFs</name>
+        <message>
+            <source>Windows lets this user make links only in Developer Mode or with the privilege to create symbolic links</source>
+            <translation>このユーザーが Windows でリンクを作れるのは、開発者モードのときか、シンボリックリンク作成の特権があるときだけです</translation>
+        </message>
+        <message>
+            <source>it is not a regular file</source>
+            <translation>通常のファイルではありません</translation>
+        </message>
+        <message>
+            <source>this drive has no recycle bin, where the file would be deleted for good</source>
+            <translation>このドライブにはゴミ箱がなく、ファイルは完全に削除されてしまいます</translation>
+        </message>
+        <message>
+            <source>%1, process %2</source>
+            <translation>%1（プロセス %2）</translation>
+        </message>
+        <message>
+            <source>the folder cannot be resolved</source>
+            <translation>フォルダーを解決できません</translation>
+        </message>
+        <message>
+            <source>the trash %1 cannot be made or written</source>
+            <translation>ゴミ箱 %1 を作成することも書き込むこともできません</translation>
+        </message>
+        <message>
+            <source>no trash can be had on the folder's file system (%1)</source>
+            <translation>フォルダーのファイルシステム（%1）にゴミ箱を用意できません</translation>
+        </message>
+    </context>
+    <context>
+        <name>SwitchCheck</name>
+        <message>
+            <source>the check %1 could not be started: %2</source>
+            <translation>確認 %1 を開始できませんでした: %2</translation>
+        </message>
+        <message>
+            <source>the check %1 did not finish within %2 seconds</source>
+            <translation>確認 %1 が %2 秒以内に終わりませんでした</translation>
+        </message>
+        <message>
+            <source>the check %1 was ended by a signal</source>
+            <translation>確認 %1 はシグナルで終了しました</translation>
+        </message>
+        <message>
+            <source>the check %1 exited with status %2</source>
+            <translation>確認 %1 は終了ステータス %2 で終わりました</translation>
+        </message>
+        <message>
+            <source>%1: %2 was pointed back to %3</source>
+            <translation>%1: %2 を %3 に戻しました</translation>
+        </message>
+        <message>
+            <source>%1, and %2 was not pointed back: %3</source>
+            <translation>%1。%2 は戻していません: %3</translation>
         </message>
     </context>
     <context>
@@ -923,7 +1177,7 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <translation>%1 の名前を %2 に変えると、%3 のバージョンの一覧から外れます（バージョンは %4 で始まり%5もの）</translation>
         </message>
         <message>
-            <source>%1 in %2 had a name of Quillfen&apos;s temporaries and no other name: moved to the trash</source>
+            <source>%1 in %2 had a name of Quillfen's temporaries and no other name: moved to the trash</source>
             <translation>%2 の %1 は Quillfen の一時ファイルの名前で、ほかの名前がありませんでした: ゴミ箱に移動しました</translation>
         </message>
         <message>
@@ -943,7 +1197,7 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <translation>%1 は退避できません: 日付付きの名前がファイル名の長さの上限を超えます。何も変更されていません</translation>
         </message>
         <message>
-            <source>Could not rename %1 to %2: names of this form belong to Quillfen&apos;s own temporary files</source>
+            <source>Could not rename %1 to %2: names of this form belong to Quillfen's own temporary files</source>
             <translation>%1 を %2 に名前変更できませんでした: この形式の名前は Quillfen 自身の一時ファイル用です</translation>
         </message>
         <message>
@@ -1030,74 +1284,41 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>%1 is no longer one of its versions</source>
             <translation>%1 はもうそのバージョンではありません</translation>
         </message>
-    </context>
-    <context>
-        <name>ExeFiles</name>
         <message>
-            <source>A link to %1, not a version of %2: it cannot be picked</source>
-            <translation>%1 へのリンクで、%2 のバージョンではありません。選択できません</translation>
+            <source>Could not add %1: the version of the same content was renamed or removed meanwhile; nothing was added. Try again.</source>
+            <translation>%1 を追加できませんでした: 同じ内容のバージョンがその間に名前を変えられたか削除されました。何も追加していません。もう一度お試しください。</translation>
         </message>
         <message>
-            <source>Space or Enter points the link to this version; the arrow keys only move between versions</source>
-            <translation>スペースキーか Enter キーでリンクをこのバージョンに向けます。矢印キーはバージョン間を移動するだけです</translation>
+            <source>%1 cannot be opened: %2; nothing was changed</source>
+            <translation>%1 を開けません: %2。何も変更していません</translation>
         </message>
         <message>
-            <source>%1 did not exist: it was made, leading to %2</source>
-            <translation>%1 がなかったので、%2 を指すように作りました</translation>
+            <source>%1 was written to while it was checked against its record; nothing was changed</source>
+            <translation>%1 は記録と照合している間に書き込まれました。何も変更していません</translation>
         </message>
         <message>
-            <source>%1 led to %2, which is gone: it leads to %3 now</source>
-            <translation>%1 が指していた %2 はなくなりました。今は %3 を指しています</translation>
+            <source>%1 was replaced or written to after it was checked; nothing was changed</source>
+            <translation>%1 は確認の後に置き換えられたか書き込まれました。何も変更していません</translation>
         </message>
         <message>
-            <source>Changed Version</source>
-            <translation>変更されたバージョン</translation>
+            <source>%1 was replaced or written to while the link was pointed to it; the link leads to %2 again</source>
+            <translation>リンクを %1 に向けている間に %1 が置き換えられたか書き込まれました。リンクは再び %2 を指しています</translation>
         </message>
         <message>
-            <source>%1.
-
-Pick it all the same?</source>
-            <translation>%1。
-
-それでも選びますか?</translation>
-        </message>
-    </context>
-    <context>
-        <name>History</name>
-        <message>
-            <source>another process kept it locked</source>
-            <translation>別のプロセスがロックしたままでした</translation>
-        </message>
-    </context>
-    <context>
-        <name>SafeFs</name>
-        <message>
-            <source>Windows lets this user make links only in Developer Mode or with the privilege to create symbolic links</source>
-            <translation>このユーザーが Windows でリンクを作れるのは、開発者モードのときか、シンボリックリンク作成の特権があるときだけです</translation>
+            <source>%1 was replaced or written to while the link was pointed to it, and the link could not be pointed back</source>
+            <translation>リンクを %1 に向けている間に %1 が置き換えられたか書き込まれ、リンクを戻せませんでした</translation>
         </message>
         <message>
-            <source>it is not a regular file</source>
-            <translation>通常のファイルではありません</translation>
+            <source>%1; nothing that relies on its keep marks and records was done</source>
+            <translation>%1。保持の印と記録に頼る操作は何も行っていません</translation>
         </message>
         <message>
-            <source>this drive has no recycle bin, where the file would be deleted for good</source>
-            <translation>このドライブにはゴミ箱がなく、ファイルは完全に削除されてしまいます</translation>
+            <source>%1 changed while it was read</source>
+            <translation>%1 は読み取り中に変わりました</translation>
         </message>
         <message>
-            <source>%1, process %2</source>
-            <translation>%1（プロセス %2）</translation>
-        </message>
-        <message>
-            <source>the folder cannot be resolved</source>
-            <translation>フォルダーを解決できません</translation>
-        </message>
-        <message>
-            <source>the trash %1 cannot be made or written</source>
-            <translation>ゴミ箱 %1 を作成することも書き込むこともできません</translation>
-        </message>
-        <message>
-            <source>no trash can be had on the folder's file system (%1)</source>
-            <translation>フォルダーのファイルシステム（%1）にゴミ箱を用意できません</translation>
+            <source>%1 was replaced or written to after it was checked; it was not run</source>
+            <translation>%1 は確認の後に置き換えられたか書き込まれました。実行していません</translation>
         </message>
     </context>
     <context>
@@ -1105,146 +1326,6 @@ Pick it all the same?</source>
         <message>
             <source>%1 bytes</source>
             <translation>%1 バイト</translation>
-        </message>
-    </context>
-    <context>
-        <name>FolderWait</name>
-        <message>
-            <source>Cancelled: nothing was changed</source>
-            <translation>キャンセルしました: 何も変更していません</translation>
-        </message>
-        <message>
-            <source>Waiting for another Quillfen, which is changing %1…</source>
-            <translation>%1 を変更中の別の Quillfen を待っています…</translation>
-        </message>
-        <message>
-            <source>Waiting for %1, which is changing %2…</source>
-            <translation>%2 を変更中の %1 を待っています…</translation>
-        </message>
-    </context>
-    <context>
-        <name>FolderState</name>
-        <message>
-            <source>the folder's state %1 %2</source>
-            <translation>フォルダーの状態 %1 は%2</translation>
-        </message>
-        <message>
-            <source>is not a regular file</source>
-            <translation>通常のファイルではありません</translation>
-        </message>
-        <message>
-            <source>is too large to be Quillfen's</source>
-            <translation>Quillfen のものにしては大きすぎます</translation>
-        </message>
-        <message>
-            <source>cannot be read: %1</source>
-            <translation>読み取れません: %1</translation>
-        </message>
-        <message>
-            <source>is damaged: %1 at byte %2</source>
-            <translation>壊れています: %2 バイト目で %1</translation>
-        </message>
-        <message>
-            <source>is not Quillfen's</source>
-            <translation>Quillfen のものではありません</translation>
-        </message>
-        <message>
-            <source>has the format %1, which this Quillfen does not know</source>
-            <translation>この Quillfen の知らない形式 %1 です</translation>
-        </message>
-        <message>
-            <source>%1; it is left as it is: mend or remove it</source>
-            <translation>%1。そのままにしてあります: 直すか削除してください</translation>
-        </message>
-        <message>
-            <source>Could not write the folder's state %1: %2</source>
-            <translation>フォルダーの状態 %1 を書き込めませんでした: %2</translation>
-        </message>
-    </context>
-    <context>
-        <name>SwitchCheck</name>
-        <message>
-            <source>the check %1 could not be started: %2</source>
-            <translation>確認 %1 を開始できませんでした: %2</translation>
-        </message>
-        <message>
-            <source>the check %1 did not finish within %2 seconds</source>
-            <translation>確認 %1 が %2 秒以内に終わりませんでした</translation>
-        </message>
-        <message>
-            <source>the check %1 was ended by a signal</source>
-            <translation>確認 %1 はシグナルで終了しました</translation>
-        </message>
-        <message>
-            <source>the check %1 exited with status %2</source>
-            <translation>確認 %1 は終了ステータス %2 で終わりました</translation>
-        </message>
-        <message>
-            <source>%1: %2 was pointed back to %3</source>
-            <translation>%1: %2 を %3 に戻しました</translation>
-        </message>
-        <message>
-            <source>%1, and %2 was not pointed back: %3</source>
-            <translation>%1。%2 は戻していません: %3</translation>
-        </message>
-    </context>
-    <context>
-        <name>Doctor</name>
-        <message>
-            <source>the folder %1 is missing or cannot be read</source>
-            <translation>フォルダー %1 がないか、読み取れません</translation>
-        </message>
-        <message>
-            <source>the folder %1 cannot be written: no link can move and no version be added there</source>
-            <translation>フォルダー %1 に書き込めません: リンクを動かすこともバージョンを追加することもできません</translation>
-        </message>
-        <message>
-            <source>the link %1 is missing</source>
-            <translation>リンク %1 がありません</translation>
-        </message>
-        <message>
-            <source>%1 is still a plain file, not a link</source>
-            <translation>%1 はまだリンクではなく普通のファイルです</translation>
-        </message>
-        <message>
-            <source>%1 is neither a link nor a file</source>
-            <translation>%1 はリンクでもファイルでもありません</translation>
-        </message>
-        <message>
-            <source>%1 leads to %2, which is missing</source>
-            <translation>%1 は %2 を指していますが、それはありません</translation>
-        </message>
-        <message>
-            <source>%1 leads to another link, %2</source>
-            <translation>%1 は別のリンク %2 を指しています</translation>
-        </message>
-        <message>
-            <source>%1 leads to %2, which is no version in its folder</source>
-            <translation>%1 は %2 を指していますが、それはそのフォルダーのバージョンではありません</translation>
-        </message>
-        <message>
-            <source>the history %1 cannot be read: %2</source>
-            <translation>履歴 %1 を読み取れません: %2</translation>
-        </message>
-        <message>
-            <source>%1 lines of the history %2 are cut short or not Quillfen's</source>
-            <translation>履歴 %2 の %1 行が途中で切れているか、Quillfen のものではありません</translation>
-        </message>
-        <message>
-            <source>%1 may have changed since it was recorded</source>
-            <translation>%1 は記録してから変わったかもしれません</translation>
-        </message>
-        <message>
-            <source>%1 is a temporary that an interrupted Quillfen left</source>
-            <translation>%1 は中断された Quillfen が残した一時ファイルです</translation>
-        </message>
-        <message>
-            <source>no version of %1 can be moved to the trash: %2</source>
-            <translation>%1 のバージョンをゴミ箱に移せません: %2</translation>
-        </message>
-        <message>
-            <source>%1 claims a move to the trash that never finished</source>
-            <translation>%1 は終わらなかったゴミ箱への移動の記録です</translation>
         </message>
     </context>
 </TS>
