@@ -315,8 +315,8 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
             = result.problems.isEmpty() ? QStringList {result.message} : result.problems;
         // A pick refused for a changed content can be forced, and so can
         // what relies on a folder's state that cannot be read.
-        const bool changedContent = result.refusal == ActionResult::ContentChanged
-            && !result.verified.isEmpty();
+        const bool changedContent
+            = result.refusal == ActionResult::ContentChanged && !result.verified.isEmpty();
         for (const QString &problem : problems)
             complain(
                 QStringLiteral("quillfen: ")
@@ -659,7 +659,10 @@ int CommandRunner::add()
     actions.setPhaseReport([phase, name, &drawn](VersionActions::Phase now) {
         *phase = now;
         if (now == VersionActions::Publishing && drawn)
-            fputs(QStringLiteral("\r%1\x1b[K").arg(tr("Adding %1").arg(name)).toLocal8Bit().constData(),
+            fputs(QStringLiteral("\r%1\x1b[K")
+                      .arg(tr("Adding %1").arg(name))
+                      .toLocal8Bit()
+                      .constData(),
                   stderr);
     });
     showProgress(

@@ -112,8 +112,8 @@ public:
     // names. Anything but a regular file at name is refused and left as it
     // is. The file keeps the owner, group and mode the old one had, where
     // this process may give them.
-    static bool replaceFileIn(const QString &dirPath, const QString &name, const QByteArray &content,
-                              FsError &error);
+    static bool replaceFileIn(const QString &dirPath, const QString &name,
+                              const QByteArray &content, FsError &error);
 
     // Anything at all stands at path, a dangling link included.
     static bool exists(const QString &path);

@@ -185,14 +185,13 @@ static QByteArray stampOfStatx(const struct statx &sx)
     return QByteArray(stamp, length);
 }
 
-static const unsigned StatxWanted = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE
-    | STATX_NLINK | STATX_MTIME | STATX_CTIME;
+static const unsigned StatxWanted
+    = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_NLINK | STATX_MTIME | STATX_CTIME;
 
 static QByteArray stampOfDescriptor(int fd)
 {
     struct statx sx;
-    return ::statx(fd, "", AT_EMPTY_PATH, StatxWanted, &sx) == 0 ? stampOfStatx(sx)
-                                                                  : QByteArray();
+    return ::statx(fd, "", AT_EMPTY_PATH, StatxWanted, &sx) == 0 ? stampOfStatx(sx) : QByteArray();
 }
 #else
 static QByteArray stampOfStat(const struct stat &st)
@@ -563,8 +562,7 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
     if (cancelled)
         *cancelled = false;
     // Never waiting for a writer: a pipe at source is refused below.
-    const int in
-        = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
         error.set(errno);
         return false;
@@ -1216,7 +1214,8 @@ QByteArray SafeFs::stampOf(const OpenedFile &file)
     return stampOfDescriptor(int(file.handle));
 }
 
-QByteArray SafeFs::sha256Of(const OpenedFile &file, const std::function<bool(qint64 done)> &progress)
+QByteArray SafeFs::sha256Of(const OpenedFile &file,
+                            const std::function<bool(qint64 done)> &progress)
 {
     Sha256 sha;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -1280,8 +1279,9 @@ SafeFs::FileRead SafeFs::readFileIn(const QString &dirPath, const QString &name,
     ::close(dir);
     if (fd < 0) {
         error.set(openError);
-        return !present ? FileRead::Missing
-                        : openError == ELOOP ? FileRead::NotRegular : FileRead::Unreadable;
+        return !present          ? FileRead::Missing
+            : openError == ELOOP ? FileRead::NotRegular
+                                 : FileRead::Unreadable;
     }
     FileRead read = FileRead::Read;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -1341,8 +1341,8 @@ bool SafeFs::replaceFileIn(const QString &dirPath, const QString &name, const QB
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(QFileInfo(temporaryNameFor(dirPath + QLatin1Char('/') + name))
-                                     .fileName());
+        temp = QFile::encodeName(
+            QFileInfo(temporaryNameFor(dirPath + QLatin1Char('/') + name)).fileName());
         fd = ::openat(dir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0644);
         if (fd < 0 && errno != EEXIST)

@@ -646,8 +646,7 @@ static QByteArray stampFrom(const BY_HANDLE_FILE_INFORMATION &info)
     const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     const qint64 written
         = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
-    return QByteArray::number(size) + '/' + QByteArray::number(written) + '/'
-        + identityFrom(info);
+    return QByteArray::number(size) + '/' + QByteArray::number(written) + '/' + identityFrom(info);
 }
 
 bool SafeFs::openRegular(const QString &path, OpenedFile *file, FsError &error)
@@ -682,7 +681,8 @@ QByteArray SafeFs::stampOf(const OpenedFile &file)
     return openedInformation(file, &info) ? stampFrom(info) : QByteArray();
 }
 
-QByteArray SafeFs::sha256Of(const OpenedFile &file, const std::function<bool(qint64 done)> &progress)
+QByteArray SafeFs::sha256Of(const OpenedFile &file,
+                            const std::function<bool(qint64 done)> &progress)
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
     LARGE_INTEGER start;

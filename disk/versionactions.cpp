@@ -609,17 +609,19 @@ ActionResult VersionActions::prepareAdd(const QString &source, Prepared *prepare
     bool twinPossible = false;
     for (int i = 0; i < listing.entries.size() && !twinPossible; ++i)
         twinPossible = listing.isVersion(i) && listing.entries.at(i).size == opened.size;
-    const auto told = [this, &prepared](qint64 done) {
-        return !progress || progress(done, prepared->size);
-    };
-    if (twinPossible || dryRun) {
+    const auto told
+        = [this, &prepared](qint64 done) { return !progress || progress(done, prepared->size); };
+    if (twinPossible) {
         report(Checking);
         prepared->sha256 = SafeFs::sha256Of(opened, told);
         if (prepared->sha256.isEmpty())
-            return ActionResult::refused(tr("Could not add %1: %2").arg(shown, tr("it cannot be read")));
-        if (sameContent(listing, source, prepared, true) >= 0 || dryRun)
+            return ActionResult::refused(
+                tr("Could not add %1: %2").arg(shown, tr("it cannot be read")));
+        if (sameContent(listing, source, prepared, true) >= 0)
             return ActionResult();
     }
+    if (dryRun)
+        return ActionResult();
     report(Copying);
     bool cancelled = false;
     if (!SafeFs::copyToTemporary(opened.path, target.absoluteFilePath(), &prepared->temporary,
@@ -709,7 +711,8 @@ int VersionActions::sameContent(const VersionListing &listing, const QString &so
                 continue;
             if (SafeFs::leadToSameFile(entry.path, source))
                 return i;
-            if (!prepared->sha256.isEmpty() && hashOf(listing, i, prepared, mayRead) == prepared->sha256)
+            if (!prepared->sha256.isEmpty()
+                && hashOf(listing, i, prepared, mayRead) == prepared->sha256)
                 return i;
         }
     }
@@ -1077,8 +1080,8 @@ QByteArray VersionActions::sha256Of(const QString &path,
     return SafeFs::sha256Of(file, [&](qint64 done) { return !progress || progress(done, total); });
 }
 
-bool VersionActions::checkContent(const VersionListing &listing, int index,
-                                  CheckedVersion *checked, ActionResult *refusal) const
+bool VersionActions::checkContent(const VersionListing &listing, int index, CheckedVersion *checked,
+                                  ActionResult *refusal) const
 {
     const VersionEntry &entry = listing.entries.at(index);
     FsError error;
@@ -1142,8 +1145,8 @@ ActionResult VersionActions::pointChecked(const VersionListing &listing, const Q
         return result;
     // Swapped in the instant the link moved: it goes back where it led.
     FsError error;
-    const QString before = result.before.isEmpty() ? QString()
-                                                   : listing.dir.absoluteFilePath(result.before);
+    const QString before
+        = result.before.isEmpty() ? QString() : listing.dir.absoluteFilePath(result.before);
     ActionResult refusal;
     if (!before.isEmpty() && SafeFs::pointLinkTo(before, listing.linkPath(), error)) {
         refusal = swapped(tr("%1 was replaced or written to while the link was pointed to it; "
@@ -1181,10 +1184,10 @@ bool VersionActions::stateTrusted(const VersionListing &listing, ActionResult *r
 {
     if (listing.state.problem().isEmpty() || force)
         return true;
-    *refusal = ActionResult::refused(
-        tr("%1; nothing that relies on its keep marks and records was done")
-            .arg(listing.state.problem()),
-        ActionResult::StateUnreadable);
+    *refusal
+        = ActionResult::refused(tr("%1; nothing that relies on its keep marks and records was done")
+                                    .arg(listing.state.problem()),
+                                ActionResult::StateUnreadable);
     return false;
 }
 
@@ -1234,10 +1237,12 @@ ActionResult VersionActions::recordContent(const QStringList &versions)
         FsError error;
         const qint64 total = entry.size;
         const QByteArray sha256 = SafeFs::openRegular(entry.path, &file, error)
-            ? SafeFs::sha256Of(file, [&](qint64 done) { return !progress || progress(done, total); })
+            ? SafeFs::sha256Of(file,
+                               [&](qint64 done) { return !progress || progress(done, total); })
             : QByteArray();
         if (sha256.isEmpty() || SafeFs::stampOf(file) != file.stamp)
-            problems << tr("%1 could not be read whole, or changed while it was read").arg(entry.name);
+            problems
+                << tr("%1 could not be read whole, or changed while it was read").arg(entry.name);
         else
             hashed.append({entry.name, file.identity, {sha256, file.stamp}});
     }

@@ -8,8 +8,8 @@
 
 #include <QtTest>
 
-#include <fcntl.h>
 #include <QThread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -822,7 +822,8 @@ QProcess *TestCommandLine::startQuillfen(const QStringList &arguments, QObject *
     process->setWorkingDirectory(work->path());
     if (arguments.value(0) == QLatin1String("strace"))
         process->start(QStringLiteral("strace"),
-                       QStringList {"-f", "-o", "/dev/null"} + arguments.mid(1, arguments.indexOf("--") - 1)
+                       QStringList {"-f", "-o", "/dev/null"}
+                           + arguments.mid(1, arguments.indexOf("--") - 1)
                            + QStringList {qEnvironmentVariable("QUILLFEN_BINARY")}
                            + arguments.mid(arguments.indexOf("--") + 1));
     else
@@ -837,7 +838,8 @@ bool TestCommandLine::isOpenAnywhere(const QString &path)
         if (process == self)
             continue;
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
-        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString &fd :
+             fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             if (QFile::symLinkTarget(fds.filePath(fd)) == path)
                 return true;
         }
@@ -853,19 +855,20 @@ void TestCommandLine::setDuringALongAdd_isNotKeptWaiting()
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         QSKIP("strace is not installed");
     dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
-    const QString big = VersionDir::write(work->filePath(QStringLiteral("big.bin")),
-                                          QByteArray(64 << 20, 'b'));
-    QScopedPointer<QProcess> add(startQuillfen(
-        {"strace", "-e", "trace=read,pread64", "-e", "inject=read,pread64:delay_enter=20000", "--",
-         "-e", "--add", "app.exe", big},
-        nullptr));
+    const QString big
+        = VersionDir::write(work->filePath(QStringLiteral("big.bin")), QByteArray(64 << 20, 'b'));
+    QScopedPointer<QProcess> add(startQuillfen({"strace", "-e", "trace=read,pread64", "-e",
+                                                "inject=read,pread64:delay_enter=20000", "--", "-e",
+                                                "--add", "app.exe", big},
+                                               nullptr));
     QVERIFY(add->waitForStarted());
     int sets = 0;
     for (; !add->waitForFinished(1); ++sets) {
         QElapsedTimer took;
         took.start();
-        const Run set = quillfen({"-e", "--set", "app.exe",
-                                  sets % 2 ? QStringLiteral("app-1.exe") : QStringLiteral("app-2.exe")});
+        const Run set
+            = quillfen({"-e", "--set", "app.exe",
+                        sets % 2 ? QStringLiteral("app-1.exe") : QStringLiteral("app-2.exe")});
         QVERIFY2(set.exitCode == 0, qPrintable(set.err));
         QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
     }
@@ -887,11 +890,13 @@ void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked_data()
     QTest::newRow("set") << QStringList {"--set", "app.exe", "app-4.exe"} << "app-4.exe"
                          << "program" << 1;
     QTest::newRow("record, a pipe in an older version's place")
-        << QStringList {"--record", "app.exe"} << "app-1.exe" << "pipe" << 3;
+        << QStringList {"--record", "app.exe"} << "app-1.exe"
+        << "pipe" << 3;
     // Another user's folder, where root records: a link planted at the
     // state's name never makes root write through it.
     QTest::newRow("record, a link planted at the folder's state")
-        << QStringList {"--record", "app.exe", "app-4.exe"} << ".quillfen-state" << "link" << 1;
+        << QStringList {"--record", "app.exe", "app-4.exe"} << ".quillfen-state"
+        << "link" << 1;
 }
 
 void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked()
@@ -904,9 +909,9 @@ void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked()
     if (::geteuid() == 0)
         QCOMPARE(::chown(QFile::encodeName(dir->path()).constData(), 65534, 65534), 0);
     // Long enough to hash that the swap comes while it is read.
-    const QString version = VersionDir::write(
-        dir->path(QStringLiteral("app-4.exe")),
-        "#!/bin/sh\necho checked\nexit 0\n#" + QByteArray(128 << 20, '#') + '\n');
+    const QString version = VersionDir::write(dir->path(QStringLiteral("app-4.exe")),
+                                              "#!/bin/sh\necho checked\nexit 0\n#"
+                                                  + QByteArray(128 << 20, '#') + '\n');
     QVERIFY(QFile::setPermissions(version, QFile::permissions(version) | QFileDevice::ExeOwner));
     if (with == QLatin1String("program")) {
         QCOMPARE(quillfen({"--record", "app.exe", "app-4.exe"}).exitCode, 0);
@@ -921,18 +926,19 @@ void TestCommandLine::swapWhileChecked_neverUsesWhatWasNotChecked()
                                             "#!/bin/sh\necho unchecked\nexit 0\n");
     QVERIFY(QFile::setPermissions(other, QFile::permissions(other) | QFileDevice::ExeOwner));
     // Each read of the hash slowed, so that the swap surely comes meanwhile.
-    QScopedPointer<QProcess> process(startQuillfen(
-        QStringList {"strace", "-e", "trace=pread64", "-e", "inject=pread64:delay_enter=20000",
-                     "--", "-e"}
-            + arguments,
-        nullptr));
+    QScopedPointer<QProcess> process(
+        startQuillfen(QStringList {"strace", "-e", "trace=pread64", "-e",
+                                   "inject=pread64:delay_enter=20000", "--", "-e"}
+                          + arguments,
+                      nullptr));
     QElapsedTimer waited;
     waited.start();
     while (!isOpenAnywhere(version) && process->state() != QProcess::NotRunning
            && waited.elapsed() < 20000)
         QThread::yieldCurrentThread();
     const QByteArray target = QFile::encodeName(dir->path(swapped));
-    const QString outside = VersionDir::write(work->filePath(QStringLiteral("root-only")), "root's");
+    const QString outside
+        = VersionDir::write(work->filePath(QStringLiteral("root-only")), "root's");
     QVERIFY(QFile::setPermissions(outside, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ::unlink(target.constData());
     if (with == QLatin1String("pipe"))
@@ -971,7 +977,8 @@ void TestCommandLine::runRacingKeep_losesNoMark()
                                     QFileDevice::FileModificationTime));
         QObject owner;
         QProcess *run = startQuillfen({"--run", "app.exe", "app-2.exe"}, &owner);
-        QProcess *keep = startQuillfen({"--keep", "app.exe", QStringLiteral("app-%1.exe").arg(10 + i)}, &owner);
+        QProcess *keep = startQuillfen(
+            {"--keep", "app.exe", QStringLiteral("app-%1.exe").arg(10 + i)}, &owner);
         QVERIFY(run->waitForFinished(30000) && keep->waitForFinished(30000));
         QCOMPARE(keep->exitCode(), 0);
     }

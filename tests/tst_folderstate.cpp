@@ -155,15 +155,15 @@ void TestFolderState::manyMarks_readInLinearTime()
     QStringList names;
     for (int i = 0; i < 80000; ++i)
         names << QStringLiteral("app-%1.exe").arg(i);
-    VersionDir::write(dir.path(QLatin1String(FolderState::FileName)),
-                      QJsonDocument(QJsonObject {
-                                        {QStringLiteral("quillfen-state"), 1},
-                                        {QStringLiteral("targets"),
-                                         QJsonObject {{QStringLiteral("app.exe"),
-                                                       QJsonObject {{QStringLiteral("kept"),
-                                                                     QJsonArray::fromStringList(
-                                                                         names)}}}}}})
-                          .toJson());
+    VersionDir::write(
+        dir.path(QLatin1String(FolderState::FileName)),
+        QJsonDocument(
+            QJsonObject {{QStringLiteral("quillfen-state"), 1},
+                         {QStringLiteral("targets"),
+                          QJsonObject {{QStringLiteral("app.exe"),
+                                        QJsonObject {{QStringLiteral("kept"),
+                                                      QJsonArray::fromStringList(names)}}}}}})
+            .toJson());
     QElapsedTimer timer;
     timer.start();
     const FolderState state = FolderState::read(dir.path());

@@ -688,8 +688,9 @@ void Body::selectTarget(int idx)
         stateMessage
             = tr("No versions of %1 found in %2.").arg(info.fileName(), dir.absolutePath());
     else if (!shown.state.problem().isEmpty())
-        stateMessage = tr("%1; Clean Up is off until it is mended or removed, and a pick asks first")
-                           .arg(shown.state.problem());
+        stateMessage
+            = tr("%1; Clean Up is off until it is mended or removed, and a pick asks first")
+                  .arg(shown.state.problem());
     else if (shown.undecodable > 0)
         stateMessage = tr("%1 entries left out: their names are not valid UTF-8, so they can be "
                           "neither shown nor changed exactly")
@@ -895,8 +896,7 @@ void Body::showCopyProgress()
     const QString size = ExeFile::sizeText(done);
     const QString total = ExeFile::sizeText(copyTotal);
     copyProgress->setLabelText(
-        copyPhase == VersionActions::Publishing
-            ? tr("Adding %1 to the folder").arg(copyNames)
+        copyPhase == VersionActions::Publishing ? tr("Adding %1 to the folder").arg(copyNames)
             : copyPhase == VersionActions::Checking
             ? tr("Checking %1 against the versions: %2 of %3").arg(copyNames, size, total)
             : tr("Copying %1: %2 of %3").arg(copyNames, size, total));

@@ -3,8 +3,8 @@
 
 #include "actionresult.h"
 #include "exefiles.h"
-#include "versionactions.h"
 #include "ui_body.h"
+#include "versionactions.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
