@@ -1,4 +1,5 @@
 #include "safefs.h"
+#include "sha256.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -104,4 +105,21 @@ bool SafeFs::setAsideByRenaming(const QString &path, const QString &asidePath, F
     FsError back;
     renameNoReplace(asidePath, path, back);
     return false;
+}
+
+QByteArray SafeFs::sha256Of(const OpenedFile &file, const std::function<bool(qint64 done)> &progress)
+{
+    Sha256 sha;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 done = 0;;) {
+        const qint64 got = readAt(file, buffer.data(), buffer.size(), done);
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            return sha.result();
+        sha.addData(buffer.constData(), got);
+        done += got;
+        if (progress && !progress(done))
+            return QByteArray();
+    }
 }

@@ -295,6 +295,9 @@ public:
     static QString lockHolder(const QString &path);
 
 private:
+    // Reads up to size bytes of the open file from offset: how many, 0 at
+    // its end, -1 where it cannot be read.
+    static qint64 readAt(const OpenedFile &file, char *buffer, qint64 size, qint64 offset);
     // The n-th name tried for fileName in the trash: the name itself first,
     // cut short where the name and its ".trashinfo" would not fit.
     static QString trashName(const QString &fileName, int n);

@@ -1214,24 +1214,12 @@ QByteArray SafeFs::stampOf(const OpenedFile &file)
     return stampOfDescriptor(int(file.handle));
 }
 
-QByteArray SafeFs::sha256Of(const OpenedFile &file,
-                            const std::function<bool(qint64 done)> &progress)
+qint64 SafeFs::readAt(const OpenedFile &file, char *buffer, qint64 size, qint64 offset)
 {
-    Sha256 sha;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 done = 0;
     for (;;) {
-        const ssize_t got = ::pread(int(file.handle), buffer.data(), size_t(buffer.size()), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return QByteArray();
-        if (got == 0)
-            return sha.result();
-        sha.addData(buffer.constData(), got);
-        done += got;
-        if (progress && !progress(done))
-            return QByteArray();
+        const ssize_t got = ::pread(int(file.handle), buffer, size_t(size), offset);
+        if (got >= 0 || errno != EINTR)
+            return got;
     }
 }
 

@@ -681,28 +681,15 @@ QByteArray SafeFs::stampOf(const OpenedFile &file)
     return openedInformation(file, &info) ? stampFrom(info) : QByteArray();
 }
 
-QByteArray SafeFs::sha256Of(const OpenedFile &file,
-                            const std::function<bool(qint64 done)> &progress)
+qint64 SafeFs::readAt(const OpenedFile &file, char *buffer, qint64 size, qint64 offset)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
-    LARGE_INTEGER start;
-    start.QuadPart = 0;
-    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
-        return QByteArray();
-    Sha256 sha;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 done = 0;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(handle, buffer.data(), DWORD(buffer.size()), &got, nullptr))
-            return QByteArray();
-        if (got == 0)
-            return sha.result();
-        sha.addData(buffer.constData(), got);
-        done += got;
-        if (progress && !progress(done))
-            return QByteArray();
-    }
+    OVERLAPPED at = {};
+    at.Offset = DWORD(offset & 0xffffffff);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD got = 0;
+    if (ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, DWORD(size), &got, &at))
+        return qint64(got);
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
 int SafeFs::runOpened(const OpenedFile &file, const QStringList &arguments, FsError &error)
