@@ -44,6 +44,7 @@ private slots:
     void rename_outOfTheList_asksFirst_data();
     void rename_outOfTheList_asksFirst();
     void listing_undecodableName_counted();
+    void listing_damagedState_noCleanUp();
     void listing_missingLink_data();
     void listing_missingLink();
     void listing_itemTexts_data();
@@ -394,6 +395,20 @@ void TestBody::listing_undecodableName_counted()
     openTwoVersions();
     QCOMPARE(rowNames(), (QStringList {"app.exe", "app-2.exe", "app-1.exe"}));
     QVERIFY2(status().startsWith(QStringLiteral("1 entries left out")), qPrintable(status()));
+}
+
+// Without its keep marks a clean-up could take a version the user keeps:
+// it is not offered, and the status bar says why.
+void TestBody::listing_damagedState_noCleanUp()
+{
+    VersionDir::write(dir->path(QStringLiteral(".quillfen-state")), "{\"quillfen-state\": 1,");
+    openTwoVersions();
+    auto *cleanUp = body->findChild<QAction *>(QStringLiteral("actionCleanUp"));
+    QVERIFY(!cleanUp->isEnabled());
+    QVERIFY2(status().contains(QStringLiteral("is damaged")), qPrintable(status()));
+    QVERIFY(QFile::remove(dir->path(QStringLiteral(".quillfen-state"))));
+    body->findChild<QAction *>(QStringLiteral("actionRefresh"))->trigger();
+    QTRY_VERIFY(cleanUp->isEnabled());
 }
 
 // The recorded changes of a link; other tests write to the same history at
