@@ -797,10 +797,16 @@ int CommandRunner::exportState()
     if (!namedTargets(&links))
         return BadUsage;
     QJsonArray all;
+    bool unreadable = false;
     for (const QFileInfo &link : qAsConst(links)) {
         const VersionListing listing = VersionListing::read(link);
-        if (!listing.state.problem().isEmpty())
+        // An export read as no marks would take them away where it is
+        // imported: none is written.
+        if (!listing.state.problem().isEmpty()) {
             complain(QStringLiteral("quillfen: ") + listing.state.problem() + QLatin1Char('\n'));
+            unreadable = true;
+            continue;
+        }
         const int current = listing.currentIndex();
         QStringList kept;
         for (int i = 0; i < listing.entries.size(); ++i) {
@@ -815,6 +821,8 @@ int CommandRunner::exportState()
                          {QStringLiteral("follows"), listing.follows()},
                          {QStringLiteral("kept"), QJsonArray::fromStringList(kept)}});
     }
+    if (unreadable)
+        return Refused;
     printJson(
         QJsonObject {{QStringLiteral("quillfen-export"), 1}, {QStringLiteral("targets"), all}});
     return Done;
@@ -914,6 +922,25 @@ int CommandRunner::importState()
     return status;
 }
 
+QString CommandRunner::oddlyTyped(const QJsonObject &entry)
+{
+    const auto absentOr = [&](const char *key, bool (QJsonValue::*isKind)() const) {
+        const QJsonValue value = entry.value(QLatin1String(key));
+        return value.isUndefined() || (value.*isKind)();
+    };
+    if (!absentOr("folder", &QJsonValue::isString))
+        return QStringLiteral("folder");
+    if (!absentOr("version", &QJsonValue::isString)
+        && !entry.value(QStringLiteral("version")).isNull())
+        return QStringLiteral("version");
+    if (!absentOr("follows", &QJsonValue::isBool))
+        return QStringLiteral("follows");
+    bool names = absentOr("kept", &QJsonValue::isArray);
+    for (const QJsonValue &name : entry.value(QStringLiteral("kept")).toArray())
+        names = names && name.isString();
+    return names ? QString() : QStringLiteral("kept");
+}
+
 QString CommandRunner::importProblem(const QByteArray &text, const QJsonObject &document)
 {
     const QJsonValue entries = document.value(QStringLiteral("targets"));
@@ -928,6 +955,10 @@ QString CommandRunner::importProblem(const QByteArray &text, const QJsonObject &
         const QString link = entry.toObject().value(QStringLiteral("link")).toString();
         if (!VersionActions::isPlainName(link))
             return tr("the link name \"%1\" is no name of a file in its folder").arg(link);
+        // A value of another kind would be read as off or none.
+        const QString odd = oddlyTyped(entry.toObject());
+        if (!odd.isEmpty())
+            return tr("\"%1\" of %2 is not of the kind --export writes").arg(odd, link);
     }
     return QString();
 }

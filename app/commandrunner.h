@@ -57,6 +57,9 @@ private:
     // Why the text of an export (document, as parsed) cannot be applied,
     // or empty.
     static QString importProblem(const QByteArray &text, const QJsonObject &document);
+    // The first field of an export's entry whose value is of another kind
+    // than --export writes, or empty.
+    static QString oddlyTyped(const QJsonObject &entry);
     int recordContent();
     int verify();
     int runVersion();

@@ -1,4 +1,5 @@
 #include "folderstate.h"
+#include "jsonkeys.h"
 #include "safefs.h"
 
 #include <QDir>
@@ -47,8 +48,41 @@ FolderState FolderState::read(const QString &dirPath)
     if (format.toInt() != Format)
         return problem(tr("has the format %1, which this Quillfen does not know")
                            .arg(QString::number(format.toDouble())));
+    // A mark read as none would let a clean-up take what the user keeps.
+    const QString repeated = JsonKeys::firstRepeated(text);
+    if (!repeated.isEmpty())
+        return problem(tr("is damaged: the key \"%1\" is given twice").arg(repeated));
+    const QString misread = misshapen(json.object());
+    if (!misread.isEmpty())
+        return problem(tr("is damaged: %1 is not what Quillfen writes there").arg(misread));
     state.document = json.object();
     return state;
+}
+
+// The first value of a kind Quillfen never writes, by its key, or empty.
+QString FolderState::misshapen(const QJsonObject &document)
+{
+    const QJsonValue targets = document.value(QLatin1String("targets"));
+    if (!targets.isUndefined() && !targets.isObject())
+        return QStringLiteral("targets");
+    const QJsonObject parts = targets.toObject();
+    for (auto part = parts.constBegin(); part != parts.constEnd(); ++part) {
+        const QJsonObject target = part.value().toObject();
+        const QJsonValue follows = target.value(QLatin1String("follows"));
+        const QJsonValue kept = target.value(QLatin1String("kept"));
+        const QJsonValue records = target.value(QLatin1String("records"));
+        bool sound = part.value().isObject() && (follows.isUndefined() || follows.isBool())
+            && (kept.isUndefined() || kept.isArray())
+            && (records.isUndefined() || records.isObject());
+        for (const QJsonValue &name : kept.toArray())
+            sound = sound && name.isString();
+        for (const QJsonValue &record : records.toObject())
+            sound = sound && record.toObject().value(QLatin1String("sha256")).isString()
+                && record.toObject().value(QLatin1String("stamp")).isString();
+        if (!sound)
+            return part.key();
+    }
+    return QString();
 }
 
 QJsonObject FolderState::targetPart(const QString &linkName) const

@@ -68,6 +68,7 @@ private:
     QJsonObject targetPart(const QString &linkName) const;
     void setTargetPart(const QString &linkName, const QJsonObject &part);
     const QSet<QString> &keptSet(const QString &linkName) const;
+    static QString misshapen(const QJsonObject &document);
     // The document with the records whose versions are gone dropped.
     QJsonObject withoutStaleRecords() const;
 

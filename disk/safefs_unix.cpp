@@ -776,15 +776,23 @@ bool SafeFs::isBusy(const FsError &error)
 }
 
 // A folder of the trash, made private where it is missing; never a link.
-static bool makeTrashFolder(const QByteArray &path)
+// Makes the trash folder at path where it is missing. On a shared file
+// system (own) it counts only where it is ours and no one else may write
+// it: another user could read, remove or forge what is put into theirs.
+static bool makeTrashFolder(const QByteArray &path, bool own = false)
 {
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st;
-    if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        return true;
-    errno = ENOTDIR;
-    return false;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    if (own && (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)))) {
+        errno = EPERM;
+        return false;
+    }
+    return true;
 }
 
 static bool onDevice(const QByteArray &path, dev_t device)
@@ -832,12 +840,12 @@ static QByteArray trashFor(const QByteArray &file, dev_t device, QByteArray *top
     // bit, so that no other user can plant one.
     struct stat shared;
     if (::lstat((base + "/.Trash").constData(), &shared) == 0 && S_ISDIR(shared.st_mode)
-        && (shared.st_mode & S_ISVTX) && makeTrashFolder(base + "/.Trash/" + uid)
+        && (shared.st_mode & S_ISVTX) && makeTrashFolder(base + "/.Trash/" + uid, true)
         && onDevice(base + "/.Trash/" + uid, device))
         return base + "/.Trash/" + uid;
     const QByteArray own = base + "/.Trash-" + uid;
     errno = 0;
-    if (makeTrashFolder(own) && onDevice(own, device))
+    if (makeTrashFolder(own, true) && onDevice(own, device))
         return own;
     error.set(errno ? errno : EXDEV);
     return QByteArray();

@@ -21,10 +21,10 @@ class SwitchCheck
     Q_DECLARE_TR_FUNCTIONS(SwitchCheck)
 
 public:
-    static const int DefaultTimeoutSecs = 60;
+    static constexpr int DefaultTimeoutSecs = 60;
     // A day: longer is no check but a wait, and its milliseconds still fit
     // the int that QProcess and QTimer take.
-    static const int MaxTimeoutSecs = 86400;
+    static constexpr int MaxTimeoutSecs = 86400;
 
     // command runs through the system's shell (/bin/sh -c), with
     // QUILLFEN_LINK and QUILLFEN_VERSION in its environment, for at most

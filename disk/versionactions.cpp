@@ -366,6 +366,23 @@ ActionResult VersionActions::pick(const QString &version, bool setAsidePlainTarg
     });
 }
 
+bool VersionActions::versionIndices(const VersionListing &listing, const QStringList &names,
+                                    QVector<int> *indices, ActionResult *refusal) const
+{
+    // Every version, without a look-up each: a folder of many is read once.
+    for (int i = 0; names.isEmpty() && i < listing.entries.size(); ++i) {
+        if (listing.isVersion(i))
+            indices->append(i);
+    }
+    for (const QString &name : names) {
+        const int index = versionIndex(listing, name, refusal);
+        if (index < 0)
+            return false;
+        indices->append(index);
+    }
+    return true;
+}
+
 bool VersionActions::isPlainName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -1208,13 +1225,10 @@ ActionResult VersionActions::recordContent(const QStringList &versions)
     // Hashed without the lock, each through the file opened; recorded under
     // it, where the name still holds the file hashed.
     const VersionListing seen = VersionListing::read(target);
-    QStringList names = versions;
-    if (names.isEmpty()) {
-        for (int i = 0; i < seen.entries.size(); ++i) {
-            if (seen.isVersion(i) && seen.verified(i) == VersionListing::Unrecorded)
-                names << seen.entries.at(i).name;
-        }
-    }
+    QVector<int> indices;
+    ActionResult refusal;
+    if (!versionIndices(seen, versions, &indices, &refusal))
+        return finished(refusal, seen);
     struct Hashed
     {
         QString name;
@@ -1223,11 +1237,7 @@ ActionResult VersionActions::recordContent(const QStringList &versions)
     };
     QVector<Hashed> hashed;
     QStringList problems;
-    for (const QString &version : qAsConst(names)) {
-        ActionResult refusal;
-        const int index = versionIndex(seen, version, &refusal);
-        if (index < 0)
-            return finished(refusal, seen);
+    for (const int index : qAsConst(indices)) {
         // A record is never laid over another: a changed version is not
         // made right by recording it again.
         if (seen.verified(index) != VersionListing::Unrecorded)
@@ -1282,19 +1292,12 @@ ActionResult VersionActions::recordContent(const QStringList &versions)
 ActionResult VersionActions::verify(const QStringList &versions)
 {
     const VersionListing listing = VersionListing::read(target);
-    QStringList names = versions;
-    if (names.isEmpty()) {
-        for (int i = 0; i < listing.entries.size(); ++i) {
-            if (listing.isVersion(i))
-                names << listing.entries.at(i).name;
-        }
-    }
     ActionResult result;
-    for (const QString &version : qAsConst(names)) {
-        ActionResult refusal;
-        const int index = versionIndex(listing, version, &refusal);
-        if (index < 0)
-            return refusal;
+    QVector<int> indices;
+    // Without the records, every version would pass as unrecorded.
+    if (!stateTrusted(listing, &result) || !versionIndices(listing, versions, &indices, &result))
+        return finished(result, listing);
+    for (const int index : qAsConst(indices)) {
         const VersionEntry &entry = listing.entries.at(index);
         const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
         if (recorded.sha256.isEmpty() || !recorded.isOf(entry.stamp)) {

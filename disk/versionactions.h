@@ -186,6 +186,10 @@ private:
     // The version's index in the listing, or -1 with the refusal in *refusal.
     int versionIndex(const VersionListing &listing, const QString &version,
                      ActionResult *refusal) const;
+    // The indices of the versions named, or of every version where none
+    // is; false with the refusal where a name is no version.
+    bool versionIndices(const VersionListing &listing, const QStringList &names,
+                        QVector<int> *indices, ActionResult *refusal) const;
     ActionResult pointLink(const VersionListing &listing, const QString &versionPath) const;
     ActionResult setAside(const VersionListing &listing) const;
     // What an add read before it took the lock: the source's size and

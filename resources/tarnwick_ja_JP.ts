@@ -710,6 +710,10 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
             <source>line %1: unknown key %2</source>
             <translation>%1 行目: 不明なキー %2</translation>
         </message>
+        <message>
+            <source>"%1" of %2 is not of the kind --export writes</source>
+            <translation>%2 の「%1」は --export が書く種類の値ではありません</translation>
+        </message>
     </context>
     <context>
         <name>ConfiguredTarget</name>
@@ -944,6 +948,14 @@ Pick it all the same?</source>
         <message>
             <source>Could not write the folder's state %1: it would be larger than %2 MiB</source>
             <translation>フォルダーの状態 %1 を書き込めませんでした: %2 MiB を超えてしまいます</translation>
+        </message>
+        <message>
+            <source>is damaged: the key "%1" is given twice</source>
+            <translation>は壊れています: キー「%1」が二度あります</translation>
+        </message>
+        <message>
+            <source>is damaged: %1 is not what Quillfen writes there</source>
+            <translation>は壊れています: %1 は Quillfen がそこに書く形ではありません</translation>
         </message>
     </context>
     <context>

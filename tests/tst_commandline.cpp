@@ -264,6 +264,11 @@ trash, a damaged state trashes nothing | link | -e --keep app.exe app-2.exe; wri
 set, a damaged state refused | link | write .quillfen-state | -e --set app.exe app-2.exe | 1 |  | is damaged.*was done; --force goes ahead all the same | app-1.exe
 set, a damaged state forced | link | write .quillfen-state | -e --set app.exe app-2.exe --force | 0 |  | is damaged | app-2.exe
 run, a damaged state refused | link | write .quillfen-state | -e --run app.exe app-2.exe | 1 |  | is damaged.*was done | app-1.exe
+trash, a state whose marks are of another kind trashes nothing | link | put .quillfen-state {"quillfen-state":1,"targets":{"app.exe":{"kept":"app-2.exe"}}} | -e --trash app.exe app-2.exe | 1 |  | is damaged: app.exe is not what Quillfen writes there | app-1.exe
+prune, a state that says a key twice trashes nothing | link | put .quillfen-state {"quillfen-state":1,"targets":{"app.exe":{"kept":["app-2.exe"],"kept":[]}}} | -e --prune app.exe 0 | 1 |  | is damaged: the key "kept" is given twice | app-1.exe
+verify, a state of a newer format tells no version as unrecorded | link | -e --record app.exe; put .quillfen-state {"quillfen-state":2} | --json -e --verify app.exe | 1 | json:changed=false | has the format 2 | app-1.exe
+export, a damaged state is never exported as no marks | link | -e --keep app.exe app-2.exe; write .quillfen-state | -e --export app.exe | 1 |  | is damaged | app-1.exe
+import, a value of another kind | link | put WORK/state.json {"quillfen-export":1,"targets":[{"folder":"DIR","link":"app.exe","version":"app-2.exe","follows":"yes","kept":[]}]} | -e --import WORK/state.json | 2 |  | "follows" of app.exe is not of the kind --export writes | app-1.exe
 keep, a user's file named like the state's stays | link | write .quillfen-state.README; write .quillfen-state.backup | -e --keep app.exe app-2.exe | 0 |  |  | app-1.exe
 record, a new file at a recorded name is unrecorded | link | -e --record app.exe; rm app-2.exe; write app-2.exe | --json --list app.exe | 0 | json:versions.0.name=app-2.exe versions.0.verified=unrecorded |  | app-1.exe
 follow, a new file at a recorded name is followed | link | -e --record app.exe; rm app-3.exe; write app-3.exe; settled | --json --follow app.exe | 0 | json:after=app-3.exe |  | app-3.exe

@@ -30,6 +30,7 @@ private slots:
     void longNames();
     void moveToTrash_whereTheDesktopLooks_data();
     void moveToTrash_whereTheDesktopLooks();
+    void moveToTrash_anotherUsersTrashOnAMount_isRefused();
 
 private:
     VersionListing listing() const
@@ -426,6 +427,36 @@ void TestVersionActions::moveToTrash_whereTheDesktopLooks()
                  QStringLiteral(" ") + QRegularExpression::escape(folder + "/app-1.exe") + "$",
                  QRegularExpression::MultilineOption)),
              qPrintable(listed));
+}
+
+// A .Trash-UID another user made on a shared mount would let them remove
+// what is trashed, or forge where Restore puts it back.
+void TestVersionActions::moveToTrash_anotherUsersTrashOnAMount_isRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to mount a tmpfs and act as another user");
+    QTemporaryDir mount;
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {"-t", "tmpfs", "-o", "size=4m,mode=1777", "tmpfs", mount.path()})
+        != 0)
+        QSKIP("cannot mount a tmpfs here");
+    const auto unmount
+        = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mount.path()}); });
+    const QString trash = mount.filePath(QStringLiteral(".Trash-0"));
+    QCOMPARE(QProcess::execute(QStringLiteral("setpriv"),
+                               {"--reuid=65534", "--regid=65534", "--clear-groups", "mkdir", "-p",
+                                trash + "/files", trash + "/info"}),
+             0);
+    const QString folder = mount.filePath(QStringLiteral("v"));
+    QVERIFY(QDir().mkpath(folder));
+    VersionDir::write(folder + QStringLiteral("/app-1.exe"), "1");
+    VersionDir::write(folder + QStringLiteral("/app-2.exe"), "2");
+    QVERIFY(QFile::link(QStringLiteral("app-2.exe"), folder + QStringLiteral("/app.exe")));
+    const ActionResult result
+        = VersionActions(QFileInfo(folder + QStringLiteral("/app.exe"))).moveToTrash({"app-1.exe"});
+    QVERIFY(!result.ok);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/app-1.exe")));
+    QVERIFY(QDir(trash + QStringLiteral("/files")).isEmpty());
 }
 
 QTEST_MAIN(TestVersionActions)
