@@ -837,11 +837,15 @@ int CommandRunner::importState()
         : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
     QJsonParseError parsed {};
     const QByteArray text = opened ? file.read(16 * 1024 * 1024) : QByteArray();
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parsed);
+    // Looked for before the parse, which loses memory over a key given twice.
+    const QString repeated = JsonKeys::firstRepeated(text);
+    const QJsonDocument document
+        = repeated.isEmpty() ? QJsonDocument::fromJson(text, &parsed) : QJsonDocument();
     const QJsonValue entries = document.object().value(QStringLiteral("targets"));
-    const QString why = !opened                    ? file.errorString()
+    const QString why = !opened ? file.errorString()
+        : !repeated.isEmpty()   ? tr("the key \"%1\" is given twice in one object").arg(repeated)
         : parsed.error != QJsonParseError::NoError ? parsed.errorString()
-                                                   : importProblem(text, document.object());
+                                                   : importProblem(document.object());
     if (!why.isEmpty()) {
         complain(QStringLiteral("quillfen: ")
                  + tr("%1 is not a state written by --export: %2").arg(fileName, why)
@@ -941,16 +945,13 @@ QString CommandRunner::oddlyTyped(const QJsonObject &entry)
     return names ? QString() : QStringLiteral("kept");
 }
 
-QString CommandRunner::importProblem(const QByteArray &text, const QJsonObject &document)
+QString CommandRunner::importProblem(const QJsonObject &document)
 {
     const QJsonValue entries = document.value(QStringLiteral("targets"));
     if (!entries.isArray() || document.value(QStringLiteral("quillfen-export")).toInt() != 1)
         return tr("its format is unknown");
-    // A file that says one thing twice, or a link elsewhere than in its
-    // folder, is not ours: nothing of it is applied.
-    const QString repeated = JsonKeys::firstRepeated(text);
-    if (!repeated.isEmpty())
-        return tr("the key \"%1\" is given twice in one object").arg(repeated);
+    // A link elsewhere than in its folder is not ours: nothing of the file
+    // is applied.
     for (const QJsonValue &entry : entries.toArray()) {
         const QString link = entry.toObject().value(QStringLiteral("link")).toString();
         if (!VersionActions::isPlainName(link))

@@ -54,9 +54,8 @@ private:
     int watch();
     int exportState();
     int importState();
-    // Why the text of an export (document, as parsed) cannot be applied,
-    // or empty.
-    static QString importProblem(const QByteArray &text, const QJsonObject &document);
+    // Why an export (as parsed) cannot be applied, or empty.
+    static QString importProblem(const QJsonObject &document);
     // The first field of an export's entry whose value is of another kind
     // than --export writes, or empty.
     static QString oddlyTyped(const QJsonObject &entry);

@@ -37,6 +37,11 @@ FolderState FolderState::read(const QString &dirPath)
     case SafeFs::FileRead::Read:
         break;
     }
+    // A mark read as none would let a clean-up take what the user keeps;
+    // looked for before the parse, which loses memory over a key given twice.
+    const QString repeated = JsonKeys::firstRepeated(text);
+    if (!repeated.isEmpty())
+        return problem(tr("is damaged: the key \"%1\" is given twice").arg(repeated));
     QJsonParseError parsed;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parsed);
     if (parsed.error != QJsonParseError::NoError)
@@ -48,10 +53,6 @@ FolderState FolderState::read(const QString &dirPath)
     if (format.toInt() != Format)
         return problem(tr("has the format %1, which this Quillfen does not know")
                            .arg(QString::number(format.toDouble())));
-    // A mark read as none would let a clean-up take what the user keeps.
-    const QString repeated = JsonKeys::firstRepeated(text);
-    if (!repeated.isEmpty())
-        return problem(tr("is damaged: the key \"%1\" is given twice").arg(repeated));
     const QString misread = misshapen(json.object());
     if (!misread.isEmpty())
         return problem(tr("is damaged: %1 is not what Quillfen writes there").arg(misread));

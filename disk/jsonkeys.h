@@ -9,8 +9,9 @@
 class JsonKeys
 {
 public:
-    // The first key that one object of json (a text QJsonDocument parsed
-    // without error) holds twice, escapes decoded; empty where none does.
+    // The first key that one object of json holds twice, escapes decoded;
+    // empty where none does. Any text is safe to give; one that is no JSON
+    // may name a key that is none.
     static QString firstRepeated(const QByteArray &json);
 };
 

@@ -39,6 +39,24 @@ void TestFolderState::read_data()
     QTest::newRow("another program's") << QByteArray(R"({"a": 1})") << "is not Quillfen's" << false;
     QTest::newRow("a newer format")
         << QByteArray(R"({"quillfen-state": 2})") << "has the format 2" << false;
+    QTest::newRow("a key given twice")
+        << QByteArray(R"({"quillfen-state": 1, "targets": {"app.exe": {"kept": ["app-1.exe"]},)"
+                      R"( "app.exe": {"follows": true}}})")
+        << "the key \"app.exe\" is given twice" << false;
+    QTest::newRow("marks as a string")
+        << QByteArray(R"({"quillfen-state": 1, "targets": {"app.exe": {"kept": "app-1.exe"}}})")
+        << "app.exe is not what Quillfen writes there" << false;
+    QTest::newRow("a mark that is no name")
+        << QByteArray(R"({"quillfen-state": 1, "targets": {"app.exe": {"kept": [3]}}})")
+        << "app.exe is not what" << false;
+    QTest::newRow("following as a string")
+        << QByteArray(R"({"quillfen-state": 1, "targets": {"app.exe": {"follows": "yes"}}})")
+        << "app.exe is not what" << false;
+    QTest::newRow("a record without its hash")
+        << QByteArray(R"({"quillfen-state": 1, "targets": {"app.exe": {"records": {"a": {}}}}})")
+        << "app.exe is not what" << false;
+    QTest::newRow("targets as a list")
+        << QByteArray(R"({"quillfen-state": 1, "targets": []})") << "targets is not what" << false;
     QTest::newRow("a folder") << QByteArray("<folder>") << "is not a regular file" << false;
     // Never followed, never waited on, never replaced.
     QTest::newRow("a link to a file elsewhere")
