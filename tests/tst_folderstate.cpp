@@ -83,7 +83,7 @@ void TestFolderState::read()
     else if (content == "<fifo>")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (content == "<large>")
-        VersionDir::write(path, QByteArray(FolderState::LargestFile + 1, ' '));
+        VersionDir::write(path, QByteArray(16 * 1024 * 1024 + 1, ' '));
     else if (content != "<none>")
         VersionDir::write(path, content);
     FolderState state = FolderState::read(dir.path());
