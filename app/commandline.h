@@ -2,6 +2,7 @@
 #define COMMANDLINE_H
 
 #include "configstore.h"
+#include "switchcheck.h"
 
 #include <QCoreApplication>
 #include <QPair>
@@ -87,7 +88,7 @@ public:
     // --check-timeout SECONDS.
     QString check;
     bool checkGiven = false;
-    int checkTimeout = 60;
+    int checkTimeout = SwitchCheck::DefaultTimeoutSecs;
     QString checkTimeoutText;
     // The single-dash options that carry a value, in the order given:
     // "-c" or "-config", and the value (empty where none followed).
