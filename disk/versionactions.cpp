@@ -604,9 +604,10 @@ ActionResult VersionActions::add(const QString &source, bool use)
     Prepared prepared;
     if (const ActionResult refusal = prepareAdd(source, &prepared); !refusal.ok)
         return refusal;
-    // Under the lock only the checks and the naming.
+    // Under the lock only the checks and the naming; the wait for it is
+    // part of adding to the folder.
+    report(Publishing);
     ActionResult result = locked([&](const VersionListing &listing) {
-        report(Publishing);
         return used(listing, addIn(listing, source, &prepared));
     });
     if (!prepared.temporary.isEmpty())

@@ -335,6 +335,10 @@ void TestLive::add_inTheBackground_cancelLeavesNothing()
     body->addVersions({build.fileName()});
     auto *progress = body->findChild<QProgressDialog *>(QStringLiteral("CopyProgress"));
     QVERIFY(progress);
+    // Each phase in its words: the copy first, then the wait to add it.
+    QVERIFY2(progress->labelText().startsWith(QStringLiteral("Copying build.bin: ")),
+             qPrintable(progress->labelText()));
+    QTRY_COMPARE(progress->labelText(), QStringLiteral("Adding build.bin to the folder"));
     QTRY_VERIFY(progress->isVisible());
     QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
     body->addVersions({build.fileName()});
