@@ -315,8 +315,7 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
             = result.problems.isEmpty() ? QStringList {result.message} : result.problems;
         // A pick refused for a changed content can be forced, and so can
         // what relies on a folder's state that cannot be read.
-        const bool changedContent
-            = result.refusal == ActionResult::ContentChanged && !result.verified.isEmpty();
+        const bool changedContent = result.refusal == ActionResult::ContentChanged;
         for (const QString &problem : problems)
             complain(
                 QStringLiteral("quillfen: ")

@@ -22,7 +22,7 @@ public:
         LeavesList, // the new name would not be one of the target's versions
         BadName, // a name no version may have, asked for all the same
         StateUnreadable, // the folder's state, which this relies on, cannot be read
-        ContentChanged, // the version is not as recorded, or changed while checked
+        ContentChanged, // the version is not as recorded, or was written while hashed
     };
 
     static ActionResult refused(const QString &message, Refusal why = Refused)

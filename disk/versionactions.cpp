@@ -1153,7 +1153,7 @@ ActionResult VersionActions::pointChecked(const VersionListing &listing, const Q
                                           const CheckedVersion &checked) const
 {
     const auto swapped = [&](const QString &message) {
-        return ActionResult::refused(message.arg(fileNameOf(path)), ActionResult::ContentChanged);
+        return ActionResult::refused(message.arg(fileNameOf(path)));
     };
     if (!stillHolds(path, checked.file.identity, checked.file.stamp))
         return swapped(tr("%1 was replaced or written to after it was checked; nothing was "
@@ -1343,7 +1343,7 @@ ActionResult VersionActions::run(const QString &version, const QStringList &argu
         return ActionResult::refused(
             tr("%1 was replaced or written to after it was checked; it was not run")
                 .arg(entry.name),
-            ActionResult::ContentChanged);
+            ActionResult::Refused);
     FsError error;
     *status = SafeFs::runOpened(checked.file, QStringList {entry.path} + arguments, error);
     if (*status >= 0)

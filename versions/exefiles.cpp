@@ -344,8 +344,7 @@ void ExeFiles::pick(const QString &name, bool force)
         [this, name, force](const ActionResult &result) {
             // A version changed since it was recorded: the user is asked,
             // once no row is on the call stack, saying what changed.
-            const bool changed
-                = result.refusal == ActionResult::ContentChanged && !result.verified.isEmpty();
+            const bool changed = result.refusal == ActionResult::ContentChanged;
             if (!force && (changed || result.refusal == ActionResult::StateUnreadable)) {
                 QMetaObject::invokeMethod(
                     this,
