@@ -328,6 +328,17 @@ QString CommandRunner::kindOf(const ActionResult &result)
     }
 }
 
+int CommandRunner::statusOf(const QString &kind)
+{
+    static const QStringList usage {
+        QStringLiteral("usage"),         QStringLiteral("no-such-target"),
+        QStringLiteral("not-a-version"), QStringLiteral("leaves-list"),
+        QStringLiteral("bad-name"),      QStringLiteral("not-an-export")};
+    return usage.contains(kind)            ? BadUsage
+        : kind == QLatin1String("partial") ? PartlyDone
+                                           : Refused;
+}
+
 QString CommandRunner::failureKind(int status) const
 {
     if (!kind.isEmpty())
@@ -363,9 +374,7 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
                        : leaves ? tr("%1; --force renames it all the same").arg(problem)
                                 : problem)
                 + QLatin1Char('\n'));
-        status = result.changed                                                ? PartlyDone
-            : notAVersion || leaves || result.refusal == ActionResult::BadName ? BadUsage
-                                                                               : Refused;
+        status = result.changed ? PartlyDone : statusOf(kindOf(result));
     } else if (alreadyDone && !line.json) {
         for (const QString &note :
              result.problems.isEmpty() ? QStringList {result.message} : result.problems)

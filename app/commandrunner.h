@@ -99,6 +99,8 @@ private:
     // What kind of failure a refusal is, for scripts: English and the same
     // in every language (listed in the README and the manual page).
     static QString kindOf(const ActionResult &result);
+    // The exit status of a failure of that kind.
+    static int statusOf(const QString &kind);
     // The kind of the failure that ended with status: the one a check
     // named, else told by the status.
     QString failureKind(int status) const;
