@@ -138,7 +138,8 @@ int CommandRunner::answered(int status)
     // message.
     if (line.json && status != Done && !printedJson)
         printJson(QJsonObject {{QStringLiteral("changed"), false},
-                               {QStringLiteral("error"), lastComplaint}});
+                               {QStringLiteral("error"), lastComplaint},
+                               {QStringLiteral("kind"), failureKind(status)}});
     return status;
 }
 
@@ -152,6 +153,7 @@ int CommandRunner::refuseConfiguration(const QString &fileName)
     complain(QStringLiteral("quillfen: ")
              + tr("Could not read the configuration %1: %2").arg(file.absoluteFilePath(), why)
              + QLatin1Char('\n'));
+    kind = QStringLiteral("configuration");
     return answered(Refused);
 }
 
@@ -178,6 +180,7 @@ int CommandRunner::runCommand()
     }
     if (line.command == CommandLine::Window) {
         complain(CommandLine::noDisplayText(), true);
+        kind = QStringLiteral("no-display");
         return Refused;
     }
     targets = ConfiguredTarget::fromConfig(config);
@@ -247,6 +250,7 @@ int CommandRunner::targetFromOperand()
         if (index == targets.size())
             targets.append(named);
     }
+    kind = QStringLiteral("no-such-target");
     if (index < 0) {
         complain(QStringLiteral("quillfen: ") + error + QLatin1Char('\n'));
         return -1;
@@ -258,6 +262,7 @@ int CommandRunner::targetFromOperand()
                  + QLatin1Char('\n'));
         return -1;
     }
+    kind.clear();
     return index;
 }
 
@@ -295,11 +300,52 @@ bool CommandRunner::readable(const VersionListing &listing)
 {
     if (listing.directoryReadable())
         return true;
+    kind = QStringLiteral("unreadable-folder");
     complain(
         QStringLiteral("quillfen: ")
         + tr("The directory %1 does not exist or cannot be read.").arg(listing.dir.absolutePath())
         + QLatin1Char('\n'));
     return false;
+}
+
+QString CommandRunner::kindOf(const ActionResult &result)
+{
+    switch (result.refusal) {
+    case ActionResult::NotAVersion:
+        return QStringLiteral("not-a-version");
+    case ActionResult::Busy:
+        return QStringLiteral("busy");
+    case ActionResult::LeavesList:
+        return QStringLiteral("leaves-list");
+    case ActionResult::BadName:
+        return QStringLiteral("bad-name");
+    case ActionResult::StateUnreadable:
+        return QStringLiteral("state-unreadable");
+    case ActionResult::ContentChanged:
+        return QStringLiteral("content-changed");
+    default:
+        return QStringLiteral("refused");
+    }
+}
+
+int CommandRunner::statusOf(const QString &kind)
+{
+    static const QStringList usage {
+        QStringLiteral("usage"),         QStringLiteral("no-such-target"),
+        QStringLiteral("not-a-version"), QStringLiteral("leaves-list"),
+        QStringLiteral("bad-name"),      QStringLiteral("not-an-export")};
+    return usage.contains(kind)            ? BadUsage
+        : kind == QLatin1String("partial") ? PartlyDone
+                                           : Refused;
+}
+
+QString CommandRunner::failureKind(int status) const
+{
+    if (!kind.isEmpty())
+        return kind;
+    return status == BadUsage  ? QStringLiteral("usage")
+        : status == PartlyDone ? QStringLiteral("partial")
+                               : QStringLiteral("refused");
 }
 
 int CommandRunner::finish(const ActionResult &result, const QStringList &printed)
@@ -327,9 +373,7 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
                        : leaves ? tr("%1; --force renames it all the same").arg(problem)
                                 : problem)
                 + QLatin1Char('\n'));
-        status = result.changed                                                ? PartlyDone
-            : notAVersion || leaves || result.refusal == ActionResult::BadName ? BadUsage
-                                                                               : Refused;
+        status = result.changed ? PartlyDone : statusOf(kindOf(result));
     } else if (alreadyDone && !line.json) {
         for (const QString &note :
              result.problems.isEmpty() ? QStringList {result.message} : result.problems)
@@ -346,8 +390,11 @@ int CommandRunner::finish(const ActionResult &result, const QStringList &printed
     // What was done is told also where the action then failed.
     if (line.json) {
         QJsonObject answer = resultJson(result);
-        if (status != Done)
+        if (status != Done) {
             answer.insert(QStringLiteral("error"), result.message);
+            answer.insert(QStringLiteral("kind"),
+                          status == PartlyDone ? QStringLiteral("partial") : kindOf(result));
+        }
         printJson(answer);
     } else if (line.dryRun && status == Done) {
         print(planText(result));
@@ -621,6 +668,7 @@ int CommandRunner::history()
         complain(QStringLiteral("quillfen: ")
                  + tr("Could not read the history %1: %2").arg(History::filePath(), error)
                  + QLatin1Char('\n'));
+        kind = QStringLiteral("io");
         return Refused;
     }
     QString lines;
@@ -691,6 +739,7 @@ int CommandRunner::prune()
             + tr("KEEP must be a number of versions, 0 or more, not %1").arg(line.operands.at(1))
             + QLatin1Char('\n'));
         showUsage();
+        kind = QStringLiteral("usage");
         return BadUsage;
     }
     const VersionListing listing = VersionListing::read(targets.at(target).file);
@@ -820,8 +869,10 @@ int CommandRunner::exportState()
                          {QStringLiteral("follows"), listing.follows()},
                          {QStringLiteral("kept"), QJsonArray::fromStringList(kept)}});
     }
-    if (unreadable)
+    if (unreadable) {
+        kind = QStringLiteral("state-unreadable");
         return Refused;
+    }
     printJson(
         QJsonObject {{QStringLiteral("quillfen-export"), 1}, {QStringLiteral("targets"), all}});
     return Done;
@@ -849,6 +900,7 @@ int CommandRunner::importState()
         complain(QStringLiteral("quillfen: ")
                  + tr("%1 is not a state written by --export: %2").arg(fileName, why)
                  + QLatin1Char('\n'));
+        kind = QStringLiteral("not-an-export");
         return BadUsage;
     }
     bool anyChanged = false;
@@ -1033,13 +1085,16 @@ int CommandRunner::verify()
                  result.problems.isEmpty() ? QStringList {result.message} : result.problems)
                 complain(QStringLiteral("quillfen: ") + problem + QLatin1Char('\n'));
             status = result.refusal == ActionResult::NotAVersion ? BadUsage : Refused;
+            kind = kindOf(result);
         }
         printVerified(link.absoluteFilePath(), result.verified, line.json ? &all : nullptr);
     }
     if (line.json) {
         QJsonObject answer {{QStringLiteral("changed"), false}, {QStringLiteral("versions"), all}};
-        if (status != Done)
+        if (status != Done) {
             answer.insert(QStringLiteral("error"), lastComplaint);
+            answer.insert(QStringLiteral("kind"), failureKind(status));
+        }
         printJson(answer);
     }
     return status;
@@ -1110,10 +1165,13 @@ int CommandRunner::doctor()
             print(escaped(finding.first) + QLatin1Char('\t') + escaped(finding.second.problem)
                   + QLatin1Char('\t') + escaped(finding.second.mend) + QLatin1Char('\n'));
     }
-    if (line.json)
-        printJson(QJsonObject {{QStringLiteral("changed"), false},
-                               {QStringLiteral("problems"), problems}});
-    else if (found.isEmpty())
+    if (line.json) {
+        QJsonObject answer {{QStringLiteral("changed"), false},
+                            {QStringLiteral("problems"), problems}};
+        if (!found.isEmpty())
+            answer.insert(QStringLiteral("kind"), QStringLiteral("problems-found"));
+        printJson(answer);
+    } else if (found.isEmpty())
         complain(QStringLiteral("quillfen: ") + tr("all is well") + QLatin1Char('\n'));
     return found.isEmpty() ? Done : Refused;
 }

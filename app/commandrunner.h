@@ -96,6 +96,14 @@ private:
     QString stateOf(const VersionListing &listing) const;
 
     QJsonObject resultJson(const ActionResult &result) const;
+    // What kind of failure a refusal is, for scripts: English and the same
+    // in every language (listed in the README and the manual page).
+    static QString kindOf(const ActionResult &result);
+    // The exit status of a failure of that kind.
+    static int statusOf(const QString &kind);
+    // The kind of the failure that ended with status: the one a check
+    // named, else told by the status.
+    QString failureKind(int status) const;
     QString planText(const ActionResult &result) const;
 
     static void print(const QString &text);
@@ -115,6 +123,7 @@ private:
     CommandLine line;
     QVector<ConfiguredTarget> targets;
     QString lastComplaint;
+    QString kind; // of the latest failure, where it is known
     bool printedJson = false;
     // A string as JSON writes it, quotes included.
     static QByteArray jsonString(const QString &text);

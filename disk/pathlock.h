@@ -10,7 +10,7 @@
 // An exclusive lock on a folder (or a lock file) between Quillfen
 // processes, held from construction to destruction. Another process holding
 // it is waited for, a few seconds at most; then the lock is not held and
-// errorString() says why. Programs that do not take it are not kept out.
+// error() says why. Programs that do not take it are not kept out.
 class PathLock
 {
 public:

@@ -106,8 +106,8 @@ public:
     ActionResult verify(const QStringList &versions);
     // Runs the version with the arguments in this process's place, the
     // link and the history untouched; returns only where it is refused or
-    // cannot be started (on Windows, with the program's status in
-    // result.path's stead: see SafeFs::runOpened).
+    // cannot be started (on Windows, after it ended: *status is then the
+    // program's, see SafeFs::runOpened).
     ActionResult run(const QString &version, const QStringList &arguments, int *status);
 
     // A pick of a version whose content changed since it was recorded goes

@@ -39,7 +39,8 @@ public:
     // directory when there is none.
     QString linkPath() const;
     QString linkName() const;
-    // The entry the target's link points to, or -1.
+    // Whether the target's link points to the entry at index; the entry it
+    // points to, or -1.
     bool isCurrent(int index) const;
     int currentIndex() const;
     // A version the link may lead to: a file of its own, not the target and

@@ -33,6 +33,8 @@ private slots:
     void swapWhileChecked_neverUsesWhatWasNotChecked_data();
     void swapWhileChecked_neverUsesWhatWasNotChecked();
     void runRacingKeep_losesNoMark();
+    void failure_kindTheSameInEveryLanguage_data();
+    void failure_kindTheSameInEveryLanguage();
     void exportImport_roundTrip_data();
     void exportImport_roundTrip();
     void watch_followsOnlyWholeBuilds_data();
@@ -989,6 +991,59 @@ void TestCommandLine::runRacingKeep_losesNoMark()
     }
     const Run list = quillfen({"--json", "--list", "app.exe"});
     QCOMPARE(list.out.count(QStringLiteral("\"kept\":true")), marks);
+}
+
+// Every failure answered as JSON names its kind, in English whatever the
+// language, and the exit status follows from it.
+void TestCommandLine::failure_kindTheSameInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("before"); // "damage" or "tamper" the folder first
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("usage") << "" << QStringList {"--set", "app.exe"} << "usage" << 2;
+    QTest::newRow("usage, KEEP") << "" << QStringList {"--prune", "app.exe", "x"} << "usage" << 2;
+    QTest::newRow("no such target")
+        << "" << QStringList {"--set", "nope.exe", "app-2.exe"} << "no-such-target" << 2;
+    QTest::newRow("not a version")
+        << "" << QStringList {"--set", "app.exe", "nope.exe"} << "not-a-version" << 2;
+    QTest::newRow("leaves the list")
+        << "" << QStringList {"--rename", "app.exe", "app-2.exe", "b.bin"} << "leaves-list" << 2;
+    QTest::newRow("a temporary's name")
+        << "" << QStringList {"--rename", "app.exe", "app-2.exe", ".app-2.exe.quillfen-1"}
+        << "bad-name" << 2;
+    QTest::newRow("state unreadable")
+        << "damage" << QStringList {"--set", "app.exe", "app-2.exe"} << "state-unreadable" << 1;
+    QTest::newRow("export of an unreadable state")
+        << "damage" << QStringList {"--export", "app.exe"} << "state-unreadable" << 1;
+    QTest::newRow("content changed")
+        << "tamper" << QStringList {"--set", "app.exe", "app-2.exe"} << "content-changed" << 1;
+    QTest::newRow("not an export")
+        << "" << QStringList {"--import", "nope.json"} << "not-an-export" << 2;
+    QTest::newRow("configuration")
+        << "" << QStringList {"-c", "nope.cfg", "--list"} << "configuration" << 1;
+}
+
+void TestCommandLine::failure_kindTheSameInEveryLanguage()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    if (before == QLatin1String("damage"))
+        VersionDir::write(dir->path(QStringLiteral(".quillfen-state")), "{");
+    if (before == QLatin1String("tamper")) {
+        QCOMPARE(quillfen({"--record", "app.exe"}).exitCode, 0);
+        VersionDir::write(dir->path(QStringLiteral("app-2.exe")), "other content");
+    }
+    for (const char *language : {"-e", "--json"}) {
+        const Run run = quillfen(QStringList {QLatin1String(language), "--json"} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        const QJsonDocument json = QJsonDocument::fromJson(run.out.toUtf8());
+        QVERIFY2(json.isObject(), qPrintable(run.out));
+        QCOMPARE(json.object().value(QStringLiteral("kind")).toString(), kind);
+    }
 }
 
 void TestCommandLine::exportImport_roundTrip_data()
