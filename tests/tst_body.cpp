@@ -1051,8 +1051,14 @@ void TestBody::longList_lastVersionReachedPickedRenamed()
     QTest::keyClick(edit(rowNamed(QStringLiteral("app-last.exe")), "Name"), Qt::Key_Return);
     RowDriver::settle();
     QTRY_COMPARE(dir->linkTarget(QStringLiteral("app.exe")), QStringLiteral("app-last.exe"));
-    QCOMPARE(rowNames().constLast(), QStringLiteral("app-last.exe"));
-    QVERIFY(inView(rowNamed(QStringLiteral("app-last.exe"))));
+    // The window lists again once the folder says it changed: on a loaded
+    // machine later than the disk.
+    const auto renamedInView = [this] {
+        const ExeFile *renamed = rowNamed(QStringLiteral("app-last.exe"));
+        return renamed && inView(renamed);
+    };
+    QTRY_VERIFY(renamedInView());
+    QTRY_COMPARE(rowNames().constLast(), QStringLiteral("app-last.exe"));
 }
 
 // The focused row stays with its focus, cursor and text; another row's
