@@ -33,8 +33,6 @@ private slots:
     void swapWhileChecked_neverUsesWhatWasNotChecked_data();
     void swapWhileChecked_neverUsesWhatWasNotChecked();
     void runRacingKeep_losesNoMark();
-    void failure_kindTheSameInEveryLanguage_data();
-    void failure_kindTheSameInEveryLanguage();
     void exportImport_roundTrip_data();
     void exportImport_roundTrip();
     void watch_followsOnlyWholeBuilds_data();
@@ -174,44 +172,15 @@ QProcessEnvironment TestCommandLine::environment() const
 
 TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = this->environment();
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(work->path());
-    QString program = qEnvironmentVariable("QUILLFEN_BINARY");
-    QStringList words = arguments;
-    if (words.value(0) == QLatin1String("strace")) {
-        const int end = words.indexOf(QStringLiteral("--"));
-        words = words.mid(1, end - 1)
-            + QStringList {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                           program}
-            + words.mid(end + 1);
-        program = QStringLiteral("strace");
-        // The leak checker cannot work under a tracer.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               + QStringLiteral(":detect_leaks=0"));
-        process.setProcessEnvironment(environment);
-    }
-    if (words.value(0) == QLatin1String("tty")) {
-        // On a terminal, as a user types it: script(1) gives it a pty, and
-        // what the terminal shows (both outputs) comes back as output.
-        QStringList quoted {program};
-        for (const QString &word : words.mid(1))
-            quoted << QLatin1Char('\'') + word + QLatin1Char('\'');
-        words = QStringList {QStringLiteral("-qec"), quoted.join(QLatin1Char(' ')),
-                             QStringLiteral("/dev/null")};
-        program = QStringLiteral("script");
-    }
-    process.start(program, words);
+    QScopedPointer<QProcess> process(startQuillfen(arguments, nullptr));
     Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process->waitForFinished(30000) || process->exitStatus() != QProcess::NormalExit)
         return run;
-    run.exitCode = process.exitCode();
+    run.exitCode = process->exitCode();
     // NUL bytes kept: a QByteArray's own overload would stop at the first.
-    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray out = process->readAllStandardOutput();
     run.out = QString::fromLocal8Bit(out.constData(), out.size());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.err = QString::fromLocal8Bit(process->readAllStandardError());
     return run;
 }
 
@@ -473,6 +442,18 @@ trash, its record cannot be made | link |  | strace -P WORK/data/Trash/info/app-
 trash, its record cannot be written | link |  | strace -P WORK/data/Trash/info/app-2.exe.trashinfo -e inject=write:error=ENOSPC -- -e --trash app.exe app-2.exe | 1 |  | Could not move app-2.exe to the trash \(No space left on device\) | app-1.exe
 trash, the move refused | link |  | strace -P DIR/app-2.exe -e inject=renameat2:error=EXDEV -- -e --trash app.exe app-2.exe | 1 |  | Could not move app-2.exe to the trash \(Invalid cross-device link\) | app-1.exe
 set, the history's line cannot be written | link |  | strace -P WORK/state/quillfen/history -e inject=write:error=ENOSPC -- -e --set app.exe app-2.exe | 0 |  | history .* could not be written: No space left on device | app-2.exe
+# The kind of each failure, in English in every language (each row runs again without -e).
+kind, usage | link |  | --json -e --set app.exe | 2 | json:kind=usage | quillfen: | app-1.exe
+kind, KEEP no number | link |  | --json -e --prune app.exe x | 2 | json:kind=usage | quillfen: | app-1.exe
+kind, no such target | link |  | --json -e --set nope.exe app-2.exe | 2 | json:kind=no-such-target | quillfen: | app-1.exe
+kind, not a version | link |  | --json -e --set app.exe nope.exe | 2 | json:kind=not-a-version | quillfen: | app-1.exe
+kind, leaves the list | link |  | --json -e --rename app.exe app-2.exe b.bin | 2 | json:kind=leaves-list | quillfen: | app-1.exe
+kind, a temporary's name | link |  | --json -e --rename app.exe app-2.exe .app-2.exe.quillfen-1 | 2 | json:kind=bad-name | quillfen: | app-1.exe
+kind, state unreadable | link | write .quillfen-state | --json -e --set app.exe app-2.exe | 1 | json:kind=state-unreadable | quillfen: | app-1.exe
+kind, export of an unreadable state | link | write .quillfen-state | --json -e --export app.exe | 1 | json:kind=state-unreadable | quillfen: | app-1.exe
+kind, content changed | link | -e --record app.exe; tamper app-2.exe | --json -e --set app.exe app-2.exe | 1 | json:kind=content-changed | quillfen: | app-1.exe
+kind, not an export | link |  | --json -e --import WORK/nope.json | 2 | json:kind=not-an-export | quillfen: | app-1.exe
+kind, configuration | link |  | --json -e -c nope.cfg --list | 1 | json:kind=configuration | quillfen: | app-1.exe
 # One reading of the command line.
 add, a build named like an option after -- | link | write WORK/-c | -e --add app.exe -- -c | 0 | DATED\n |  | app-1.exe
 set by the link's path, no configuration anywhere | link | rm WORK/config.cfg | -e --set DIR/app.exe app-2.exe | 0 |  |  | app-2.exe
@@ -687,6 +668,16 @@ void TestCommandLine::command()
         }
         unchanged
             = unchanged || jsonText(json, QStringLiteral("changed")) == QLatin1String("false");
+        const QString kind = jsonText(json, QStringLiteral("kind"));
+        if (kind != QLatin1String("null") && (exitCode == 1 || exitCode == 2)
+            && args.contains(QStringLiteral("-e"))) {
+            QStringList translated = args;
+            translated.removeAll(QStringLiteral("-e"));
+            const Run again = quillfen(translated);
+            QCOMPARE(again.exitCode, exitCode);
+            QCOMPARE(jsonText(QJsonDocument::fromJson(again.out.toUtf8()), QStringLiteral("kind")),
+                     kind);
+        }
     } else {
         const QRegularExpression printed(
             QRegularExpression::anchoredPattern(substituted(out, true)),
@@ -822,19 +813,33 @@ QProcess *TestCommandLine::startQuillfen(const QStringList &arguments, QObject *
 {
     auto *process = new QProcess(parent);
     QProcessEnvironment environment = this->environment();
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS"))
-                           + QStringLiteral(":detect_leaks=0"));
-    process->setProcessEnvironment(environment);
     process->setWorkingDirectory(work->path());
-    if (arguments.value(0) == QLatin1String("strace"))
-        process->start(QStringLiteral("strace"),
-                       QStringList {"-f", "-o", "/dev/null"}
-                           + arguments.mid(1, arguments.indexOf("--") - 1)
-                           + QStringList {qEnvironmentVariable("QUILLFEN_BINARY")}
-                           + arguments.mid(arguments.indexOf("--") + 1));
-    else
-        process->start(qEnvironmentVariable("QUILLFEN_BINARY"), arguments);
+    QString program = qEnvironmentVariable("QUILLFEN_BINARY");
+    QStringList words = arguments;
+    if (words.value(0) == QLatin1String("strace")) {
+        const int end = words.indexOf(QStringLiteral("--"));
+        words = words.mid(1, end - 1)
+            + QStringList {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                           program}
+            + words.mid(end + 1);
+        program = QStringLiteral("strace");
+        // The leak checker cannot work under a tracer.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               + QStringLiteral(":detect_leaks=0"));
+    }
+    if (words.value(0) == QLatin1String("tty")) {
+        // On a terminal, as a user types it: script(1) gives it a pty, and
+        // what the terminal shows (both outputs) comes back as output.
+        QStringList quoted {program};
+        for (const QString &word : words.mid(1))
+            quoted << QLatin1Char('\'') + word + QLatin1Char('\'');
+        words = QStringList {QStringLiteral("-qec"), quoted.join(QLatin1Char(' ')),
+                             QStringLiteral("/dev/null")};
+        program = QStringLiteral("script");
+    }
+    process->setProcessEnvironment(environment);
+    process->start(program, words);
     return process;
 }
 
@@ -877,7 +882,8 @@ void TestCommandLine::setDuringALongAdd_isNotKeptWaiting()
             = quillfen({"-e", "--set", "app.exe",
                         sets % 2 ? QStringLiteral("app-1.exe") : QStringLiteral("app-2.exe")});
         QVERIFY2(set.exitCode == 0, qPrintable(set.err));
-        QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+        // Well under the 5 s another Quillfen's lock would keep it waiting.
+        QVERIFY2(took.elapsed() < 4000, qPrintable(QString::number(took.elapsed())));
     }
     QVERIFY2(sets > 2, qPrintable(QString::number(sets)));
     QCOMPARE(add->exitCode(), 0);
@@ -991,59 +997,6 @@ void TestCommandLine::runRacingKeep_losesNoMark()
     }
     const Run list = quillfen({"--json", "--list", "app.exe"});
     QCOMPARE(list.out.count(QStringLiteral("\"kept\":true")), marks);
-}
-
-// Every failure answered as JSON names its kind, in English whatever the
-// language, and the exit status follows from it.
-void TestCommandLine::failure_kindTheSameInEveryLanguage_data()
-{
-    QTest::addColumn<QString>("before"); // "damage" or "tamper" the folder first
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("exitCode");
-    QTest::newRow("usage") << "" << QStringList {"--set", "app.exe"} << "usage" << 2;
-    QTest::newRow("usage, KEEP") << "" << QStringList {"--prune", "app.exe", "x"} << "usage" << 2;
-    QTest::newRow("no such target")
-        << "" << QStringList {"--set", "nope.exe", "app-2.exe"} << "no-such-target" << 2;
-    QTest::newRow("not a version")
-        << "" << QStringList {"--set", "app.exe", "nope.exe"} << "not-a-version" << 2;
-    QTest::newRow("leaves the list")
-        << "" << QStringList {"--rename", "app.exe", "app-2.exe", "b.bin"} << "leaves-list" << 2;
-    QTest::newRow("a temporary's name")
-        << "" << QStringList {"--rename", "app.exe", "app-2.exe", ".app-2.exe.quillfen-1"}
-        << "bad-name" << 2;
-    QTest::newRow("state unreadable")
-        << "damage" << QStringList {"--set", "app.exe", "app-2.exe"} << "state-unreadable" << 1;
-    QTest::newRow("export of an unreadable state")
-        << "damage" << QStringList {"--export", "app.exe"} << "state-unreadable" << 1;
-    QTest::newRow("content changed")
-        << "tamper" << QStringList {"--set", "app.exe", "app-2.exe"} << "content-changed" << 1;
-    QTest::newRow("not an export")
-        << "" << QStringList {"--import", "nope.json"} << "not-an-export" << 2;
-    QTest::newRow("configuration")
-        << "" << QStringList {"-c", "nope.cfg", "--list"} << "configuration" << 1;
-}
-
-void TestCommandLine::failure_kindTheSameInEveryLanguage()
-{
-    QFETCH(QString, before);
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, kind);
-    QFETCH(int, exitCode);
-    dir->link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
-    if (before == QLatin1String("damage"))
-        VersionDir::write(dir->path(QStringLiteral(".quillfen-state")), "{");
-    if (before == QLatin1String("tamper")) {
-        QCOMPARE(quillfen({"--record", "app.exe"}).exitCode, 0);
-        VersionDir::write(dir->path(QStringLiteral("app-2.exe")), "other content");
-    }
-    for (const char *language : {"-e", "--json"}) {
-        const Run run = quillfen(QStringList {QLatin1String(language), "--json"} + arguments);
-        QCOMPARE(run.exitCode, exitCode);
-        const QJsonDocument json = QJsonDocument::fromJson(run.out.toUtf8());
-        QVERIFY2(json.isObject(), qPrintable(run.out));
-        QCOMPARE(json.object().value(QStringLiteral("kind")).toString(), kind);
-    }
 }
 
 void TestCommandLine::exportImport_roundTrip_data()
@@ -1201,10 +1154,9 @@ void TestCommandLine::watch_folderMadeAgain()
                  .exitCode,
              0);
     const QByteArray state = dir->read(QStringLiteral(".quillfen-state"));
-    QProcess watch;
-    watch.setProcessEnvironment(environment());
-    watch.start(qEnvironmentVariable("QUILLFEN_BINARY"),
-                {QStringLiteral("--watch"), dir->path(QStringLiteral("app.exe"))});
+    QScopedPointer<QProcess> watching(
+        startQuillfen({QStringLiteral("--watch"), dir->path(QStringLiteral("app.exe"))}, nullptr));
+    QProcess &watch = *watching;
     QVERIFY(watch.waitForStarted());
     const auto linked = [&] { return dir->linkTarget(QStringLiteral("app.exe")); };
     // Once it follows a new version, it watches.
@@ -1231,7 +1183,8 @@ void TestCommandLine::watch_folderMadeAgain()
     }
     QElapsedTimer made;
     made.start();
-    QTRY_COMPARE_WITH_TIMEOUT(linked(), QStringLiteral("app-6.exe"), 3000);
+    // Far less than the poll's 30 s, with room for a loaded machine.
+    QTRY_COMPARE_WITH_TIMEOUT(linked(), QStringLiteral("app-6.exe"), 10000);
     qInfo("--watch followed in the folder made again %lld ms after the new version came",
           made.elapsed());
     // What was moved aside is left as it was.
