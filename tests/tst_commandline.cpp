@@ -1167,7 +1167,8 @@ void TestCommandLine::watch_folderMadeAgain()
     for (const QString &step : steps.split(QStringLiteral("; "))) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (step == QLatin1String("remove"))
-            QVERIFY(QDir(dir->path()).removeRecursively());
+            // The watching Quillfen may write into it meanwhile: tried again.
+            QTRY_VERIFY(QDir(dir->path()).removeRecursively());
         else if (step == QLatin1String("aside"))
             QVERIFY(QDir().rename(dir->path(), aside));
         else if (step == QLatin1String("mkdir"))
