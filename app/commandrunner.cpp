@@ -1,4 +1,5 @@
 #include "commandrunner.h"
+#include "textescape.h"
 #include "buildwatch.h"
 #include "configstore.h"
 #include "doctor.h"
@@ -42,21 +43,7 @@ void CommandRunner::print(const QString &text)
 
 QString CommandRunner::escaped(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\t'))
-            out += QLatin1String("\\t");
-        else if (c.category() == QChar::Other_Control)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
+    return escapedField(text);
 }
 
 void CommandRunner::printNullEnded(const QStringList &names)

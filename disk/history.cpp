@@ -1,6 +1,7 @@
 #include "history.h"
 #include "pathlock.h"
 #include "safefs.h"
+#include "textescape.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -14,61 +15,6 @@
 // at most, so that it never grows without bound and a trim is rare.
 static const qint64 TrimAboveBytes = 1 << 20;
 static const qint64 KeptBytes = TrimAboveBytes / 2;
-
-static QString escaped(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-            result += QLatin1String("\\\\");
-            break;
-        case '\t':
-            result += QLatin1String("\\t");
-            break;
-        case '\n':
-            result += QLatin1String("\\n");
-            break;
-        case '\r':
-            result += QLatin1String("\\r");
-            break;
-        default:
-            result += c;
-        }
-    }
-    return result;
-}
-
-static bool unescaped(const QString &text, QString *result)
-{
-    result->clear();
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) != QLatin1Char('\\')) {
-            *result += text.at(i);
-            continue;
-        }
-        if (++i == text.size())
-            return false;
-        switch (text.at(i).unicode()) {
-        case '\\':
-            *result += QLatin1Char('\\');
-            break;
-        case 't':
-            *result += QLatin1Char('\t');
-            break;
-        case 'n':
-            *result += QLatin1Char('\n');
-            break;
-        case 'r':
-            *result += QLatin1Char('\r');
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
-}
 
 QString History::filePath()
 {
@@ -90,8 +36,8 @@ static QString checkOf(const QString &fields)
 QString History::format(const Record &record)
 {
     const QString fields
-        = QStringList {record.time.toUTC().toString(Qt::ISODateWithMs), escaped(record.link),
-                       escaped(record.before), escaped(record.after)}
+        = QStringList {record.time.toUTC().toString(Qt::ISODateWithMs), escapedField(record.link),
+                       escapedField(record.before), escapedField(record.after)}
               .join(QLatin1Char('\t'));
     return QLatin1Char('#') + checkOf(fields) + QLatin1Char('\t') + fields;
 }
@@ -112,9 +58,9 @@ bool History::parse(const QString &line, Record *record)
     if (fields.size() != 4)
         return false;
     record->time = QDateTime::fromString(fields.at(0), Qt::ISODateWithMs);
-    return record->time.isValid() && unescaped(fields.at(1), &record->link)
-        && !record->link.isEmpty() && unescaped(fields.at(2), &record->before)
-        && unescaped(fields.at(3), &record->after);
+    return record->time.isValid() && unescapedField(fields.at(1), &record->link)
+        && !record->link.isEmpty() && unescapedField(fields.at(2), &record->before)
+        && unescapedField(fields.at(3), &record->after);
 }
 
 // Rewritten whole under a new name, flushed, and renamed over the old, so

@@ -1,3 +1,4 @@
+#include "textescape.h"
 #include "texttokens.h"
 
 #include <QtTest>
@@ -14,6 +15,10 @@ private slots:
     void takeToken_data();
     void takeToken();
     void takeToken_successiveCallsWalkTheLine();
+    void escapedField_data();
+    void escapedField();
+    void unescapedField_refusesWhatIsNeverWritten_data();
+    void unescapedField_refusesWhatIsNeverWritten();
 };
 
 void TestTextTokens::stripComment_data()
@@ -122,6 +127,49 @@ void TestTextTokens::takeToken_successiveCallsWalkTheLine()
     rest = ::takeToken(rest, &token);
     QCOMPARE(token, QStringLiteral("c"));
     QVERIFY(rest.isEmpty());
+}
+
+void TestTextTokens::escapedField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "app-1.exe"
+                           << "app-1.exe";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a\\\\b";
+    QTest::newRow("line breaks and tab") << "a\nb\rc\td"
+                                         << "a\\nb\\rc\\td";
+    QTest::newRow("other control") << QString("a") + QChar(1) + QChar(0x7f) << "a\\x01\\x7f";
+    QTest::newRow("no control") << "日本 $(x)"
+                                << "日本 $(x)";
+}
+
+void TestTextTokens::escapedField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(::escapedField(text), expected);
+    QString back;
+    QVERIFY(::unescapedField(expected, &back));
+    QCOMPARE(back, text);
+}
+
+void TestTextTokens::unescapedField_refusesWhatIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone backslash at the end") << "a\\";
+    QTest::newRow("unknown letter") << "a\\q";
+    QTest::newRow("one hex digit") << "a\\x1";
+    QTest::newRow("no hex digit") << "a\\xzz";
+    QTest::newRow("sign") << "\\x+1";
+    QTest::newRow("space") << "\\x 1";
+}
+
+void TestTextTokens::unescapedField_refusesWhatIsNeverWritten()
+{
+    QFETCH(QString, text);
+    QString back;
+    QVERIFY(!::unescapedField(text, &back));
 }
 
 QTEST_APPLESS_MAIN(TestTextTokens)
