@@ -1,11 +1,10 @@
 #include "body.h"
 #include "buildwatch.h"
-#include "cleanupdialog.h"
-#include "configstore.h"
-#include "configuredtarget.h"
 #include "folderwait.h"
 #include "history.h"
+#include "menuactions.h"
 #include "pathlock.h"
+#include "targetchooser.h"
 #include "versionactions.h"
 #include "versionlisting.h"
 
@@ -17,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
@@ -25,10 +23,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QSvgRenderer>
-#include <QThread>
-
-// Where the chooser keeps a target's check command.
-static const int CheckRole = Qt::UserRole + 1;
 
 // Listings longer than this show the wait cursor while they are built.
 static const int LongListing = 300;
@@ -58,6 +52,8 @@ static QIcon programIcon()
 Body::Body(QWidget *parent)
     : QMainWindow(parent)
     , exeFiles(nullptr)
+    , adder(this)
+    , trash(this, [this](const ActionResult &result) { report({result}); })
 {
     setupUi(this);
     setWindowIcon(programIcon());
@@ -68,6 +64,35 @@ Body::Body(QWidget *parent)
     // the screen.
     Targets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Targets->setMinimumContentsLength(24);
+    setUpList();
+    connectActions();
+    // Files dropped onto the window are added as versions of the target.
+    setAcceptDrops(true);
+    // A long message is cut at the window's edge: its tool tip shows it whole.
+    connect(statusbar, &QStatusBar::messageChanged, statusbar, &QWidget::setToolTip);
+    quiet = new QTimer(this);
+    quiet->setObjectName(QStringLiteral("relist"));
+    quiet->setSingleShot(true);
+    quiet->setInterval(QuietMsecs);
+    connect(quiet, &QTimer::timeout, this, &Body::changedTargets);
+    watcher = new QFileSystemWatcher(this);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &Body::directoryChanged);
+    setUpFolderWait();
+    connectRows();
+    initTargets();
+    connect(&exeFiles, &ExeFiles::newLink, this, &Body::listAgainSoon);
+    // A configuration line with an unknown key is told first; else what the
+    // first listing did on its own.
+    QStringList problems = refusedTargets;
+    if (!TargetChooser::unknownKeys().isEmpty())
+        problems.prepend(TargetChooser::unknownKeys());
+    if (!problems.isEmpty())
+        actionMessage = problems.join(QLatin1String("; "));
+    showStatus();
+}
+
+void Body::setUpList()
+{
     emptyNote = new QLabel(TargetListFrame);
     emptyNote->setObjectName(QStringLiteral("EmptyNote"));
     emptyNote->setWordWrap(true);
@@ -77,27 +102,23 @@ Body::Body(QWidget *parent)
     // Room the rows do not need stays below them.
     gridLayout_5->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2,
                           0);
-    // The rows made stand in a pane of their own: in the list's layout for a
-    // short list, placed by hand where they belong in a long one, whose
-    // height no layout can hold (layouts stop at 524,287 pixels).
-    rowPane = new QWidget(TargetListFrame);
-    rowPane->setObjectName(QStringLiteral("Rows"));
-    gridLayout_5->removeItem(TargetList);
-    TargetList->setParent(nullptr);
-    TargetList->setContentsMargins(0, 0, 0, 0);
-    rowPane->setLayout(TargetList);
-    gridLayout_5->addWidget(rowPane, 0, 0);
-    gridLayout_5->setSizeConstraint(QLayout::SetNoConstraint);
-    // The platform's quit keys, and Ctrl+Q where the platform has none (as
-    // under a Windows keyboard scheme).
-    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
-    if (!quitKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
-        quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
-    actionQuit->setShortcuts(quitKeys);
+    placer.reset(new RowPlacer(exeFiles, scrollArea, gridLayout_5, TargetList));
+}
+
+void Body::connectActions()
+{
+    MenuActions::giveQuitKeys(actionQuit);
     connect(actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(actionAddVersion, &QAction::triggered, this, &Body::chooseVersionsToAdd);
     connect(actionCleanUp, &QAction::triggered, this, &Body::cleanUp);
     connect(actionAbout, &QAction::triggered, this, &Body::about);
+    connect(actionPrevious, &QAction::triggered, this, &Body::goBack);
+    MenuActions::giveRefreshKeys(actionRefresh);
+    connect(actionRefresh, &QAction::triggered, this, &Body::changedTargets);
+}
+
+void Body::connectRows()
+{
     // Asked from a row's menu: the question waits for the event loop, so that
     // no row is on the call stack while the listings go on behind it.
     exeFiles.onTrashRequest = [this](const QString &name) {
@@ -113,39 +134,32 @@ Body::Body(QWidget *parent)
         runOnTarget([on](const QFileInfo &target) { return VersionActions(target).follow(on); });
     });
     buildWatch = new BuildWatch(this);
-    connect(buildWatch, &BuildWatch::followed, this,
-            [this](const QString &link, const ActionResult &result) {
-                if (link != chosenTarget().absoluteFilePath())
-                    return;
-                exeFiles.problem = result.ok
-                    ? (result.warning.isEmpty()
-                           ? tr("%1 follows the newest version: it leads to %2 now")
-                                 .arg(QFileInfo(link).fileName(), result.after)
-                           : result.warning)
-                    : result.message;
-                exeFiles.succeeded = false;
-                listAgainSoon();
-            });
-    // Files dropped onto the window are added as versions of the target.
-    setAcceptDrops(true);
-    connect(actionPrevious, &QAction::triggered, this, &Body::goBack);
-    // The platform's refresh keys (F5 here), and Ctrl+R as many programs have.
-    QList<QKeySequence> refreshKeys = QKeySequence::keyBindings(QKeySequence::Refresh);
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
-        if (!refreshKeys.contains(key))
-            refreshKeys << key;
-    }
-    actionRefresh->setShortcuts(refreshKeys);
-    connect(actionRefresh, &QAction::triggered, this, &Body::changedTargets);
-    // A long message is cut at the window's edge: its tool tip shows it whole.
-    connect(statusbar, &QStatusBar::messageChanged, statusbar, &QWidget::setToolTip);
-    quiet = new QTimer(this);
-    quiet->setObjectName(QStringLiteral("relist"));
-    quiet->setSingleShot(true);
-    quiet->setInterval(QuietMsecs);
-    connect(quiet, &QTimer::timeout, this, &Body::changedTargets);
-    watcher = new QFileSystemWatcher(this);
-    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &Body::directoryChanged);
+    connect(buildWatch, &BuildWatch::followed, this, &Body::followed);
+    // Rows follow the view: made as versions come into it, reused as they
+    // leave.
+    connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placer->place(); });
+    scrollArea->viewport()->installEventFilter(this);
+    TargetListFrame->installEventFilter(this);
+    exeFiles.onBringIntoView = [this](int index) { return placer->bringIntoView(index); };
+    exeFiles.onLinkRefreshed = [this] { linkRefreshed(); };
+}
+
+void Body::followed(const QString &link, const ActionResult &result)
+{
+    if (link != chosenTarget().absoluteFilePath())
+        return;
+    exeFiles.problem = result.ok
+        ? (result.warning.isEmpty() ? tr("%1 follows the newest version: it leads to %2 now")
+                                          .arg(QFileInfo(link).fileName(), result.after)
+                                    : result.warning)
+        : result.message;
+    exeFiles.succeeded = false;
+    listAgainSoon();
+}
+
+void Body::setUpFolderWait()
+{
     // An action never waits for another Quillfen's lock on this thread: it
     // is tried again once the folder is free, and meanwhile the window says
     // so, paints and answers, and offers Cancel.
@@ -169,24 +183,6 @@ Body::Body(QWidget *parent)
         folderWait->show();
         statusbar->showMessage(message);
     });
-    // Rows follow the view: made as versions come into it, reused as they
-    // leave.
-    connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { placeRows(); });
-    scrollArea->viewport()->installEventFilter(this);
-    TargetListFrame->installEventFilter(this);
-    exeFiles.onBringIntoView = [this](int index) { return bringIntoView(index); };
-    exeFiles.onLinkRefreshed = [this] { linkRefreshed(); };
-    initTargets();
-    connect(&exeFiles, &ExeFiles::newLink, this, &Body::listAgainSoon);
-    // A configuration line with an unknown key is told first; else what the
-    // first listing did on its own.
-    QStringList problems = refusedTargets;
-    if (!unknownKeys().isEmpty())
-        problems.prepend(unknownKeys());
-    if (!problems.isEmpty())
-        actionMessage = problems.join(QLatin1String("; "));
-    showStatus();
 }
 
 Body::~Body()
@@ -194,23 +190,12 @@ Body::~Body()
     // A change still waiting for the folder goes with the window.
     FolderWait::instance()->forget();
     VersionActions::setDefaultLockWait(PathLock::DefaultWaitMsecs);
-    // A copy still running is cancelled: it leaves no version and no
-    // temporary behind.
-    if (copier) {
-        cancelCopy = true;
-        copier->wait();
-    }
+    // A copy still running is cancelled by the adder, which goes next.
 }
 
 void Body::initTargets()
 {
-    for (const ConfiguredTarget &target : ConfiguredTarget::fromConfig(config)) {
-        if (target.problem.isEmpty()) {
-            Targets->addItem(target.label(), QVariant::fromValue(target.file));
-            Targets->setItemData(Targets->count() - 1, target.check, CheckRole);
-        } else
-            refusedTargets << target.refusalText();
-    }
+    refusedTargets = TargetChooser::fill(Targets);
     if (Targets->count() == 0)
         showNoTargets();
     selectTarget(0);
@@ -219,15 +204,7 @@ void Body::initTargets()
 
 void Body::showNoTargets()
 {
-    const QString found = ConfigStore::foundFile(options);
-    QStringList looked;
-    for (const QString &place : ConfigStore::searchPath(options))
-        looked << QFileInfo(place).absoluteFilePath();
-    const QString text = found.isEmpty()
-        ? tr("No targets: no configuration found (looked for %1). Create it with lines of the "
-             "form \"Target NAME DIR\".")
-              .arg(looked.join(tr(" and ")))
-        : tr("No targets in %1. Add lines of the form \"Target NAME DIR\".").arg(found);
+    const QString text = TargetChooser::noTargetsText();
     stateMessage = text;
     showStatus();
     emptyNote->setText(text);
@@ -305,15 +282,6 @@ void Body::showStatus()
         statusbar->clearMessage();
     else if (text != statusbar->currentMessage())
         statusbar->showMessage(text);
-}
-
-QString Body::unknownKeys() const
-{
-    QStringList unknown;
-    for (const int i : config.unknownEntries())
-        unknown << tr("line %1: unknown key %2")
-                       .arg(QString::number(config.allLines.at(i)), config.allKeys.at(i));
-    return unknown.join(QLatin1String("; "));
 }
 
 void Body::watch(const QString &directory)
@@ -395,7 +363,7 @@ void Body::focusCurrentVersion()
     ExeFile *row = exeFiles.rowAt(current);
     if (current >= 0 && !row) {
         // Focused where it is, out of view as it would be in a whole list.
-        placeRows(current);
+        placer->place(current);
         row = exeFiles.rowAt(current);
     }
     if (row)
@@ -404,209 +372,9 @@ void Body::focusCurrentVersion()
         Targets->setFocus(Qt::OtherFocusReason);
 }
 
-void Body::clearTargetList()
-{
-    // The list holds nothing but the rows. Taking them from the end keeps
-    // this linear; QLayout::removeWidget would search the whole list for
-    // each row.
-    for (int i = TargetList->count() - 1; i >= 0; --i)
-        delete TargetList->takeAt(i);
-    placedFirst = 0;
-    placedLast = -1;
-    exeFiles.clear();
-}
-
-int Body::rowTop(int index) const
-{
-    if (ExeFile *row = exeFiles.rowAt(index)) {
-        if (index >= placedFirst && index <= placedLast)
-            return rowPane->y() + row->y();
-    }
-    return gridLayout_5->contentsMargins().top() + rowOffset(index);
-}
-
-int Body::rowOffset(int index) const
-{
-    const int spacing = qMax(0, TargetList->verticalSpacing());
-    const int version = qMax(1, versionRowHeight) + spacing;
-    if (exeFiles.targetIndex == 0 && index > 0)
-        return qMax(1, targetRowHeight) + spacing + (index - 1) * version;
-    return index * version;
-}
-
-int Body::rowIndexAt(int y) const
-{
-    const int count = exeFiles.listing.entries.size();
-    const int spacing = qMax(0, TargetList->verticalSpacing());
-    const int version = qMax(1, versionRowHeight) + spacing;
-    int offset = y - gridLayout_5->contentsMargins().top();
-    int index = 0;
-    if (exeFiles.targetIndex == 0) {
-        const int target = qMax(1, targetRowHeight) + spacing;
-        if (offset < target)
-            return 0;
-        offset -= target;
-        index = 1;
-    }
-    return qBound(0, index + qMax(0, offset) / version, qMax(0, count - 1));
-}
-
-void Body::measureRows()
-{
-    // A row is as high as its size hint (its height is fixed), so a row not
-    // yet shown or laid out tells it as well.
-    bool targetSeen = false;
-    bool versionSeen = false;
-    for (ExeFile *row : qAsConst(exeFiles.items)) {
-        bool &seen = row->isTarget ? targetSeen : versionSeen;
-        if (seen)
-            continue;
-        seen = true;
-        row->ensurePolished();
-        (row->isTarget ? targetRowHeight : versionRowHeight) = row->sizeHint().height();
-    }
-}
-
-void Body::placeRows(int extra, int viewTop)
-{
-    if (placing)
-        return;
-    placing = true;
-    const int count = exeFiles.listing.entries.size();
-    QScrollBar *scroll = scrollArea->verticalScrollBar();
-    measureRows();
-    int first = 0;
-    int last = count - 1;
-    if (count > WholeListRows) {
-        const int top = viewTop >= 0 ? viewTop : scroll->value();
-        const int seenFirst = rowIndexAt(top);
-        const int seenLast = rowIndexAt(top + scrollArea->viewport()->height());
-        // Rows are moved once the view comes near their edge, not at every
-        // step.
-        const int reserve = RowsBeyondView / 2;
-        const bool covered = placedLast >= placedFirst
-            && (seenFirst - placedFirst >= reserve || placedFirst == 0)
-            && (placedLast - seenLast >= reserve || placedLast == count - 1) && placedLast < count
-            && seenFirst >= placedFirst && seenLast <= placedLast;
-        first = covered ? placedFirst : qMax(0, seenFirst - RowsBeyondView);
-        last = covered ? placedLast : qMin(count - 1, seenLast + RowsBeyondView);
-    }
-    // The row with the keyboard focus stays, wherever the view goes.
-    if (extra < 0) {
-        QWidget *focused = QApplication::focusWidget();
-        for (QWidget *up = focused; up && up != TargetListFrame; up = up->parentWidget()) {
-            if (auto *row = qobject_cast<ExeFile *>(up)) {
-                extra = row->index;
-                break;
-            }
-        }
-    }
-    const QVector<ExeFile *> before = exeFiles.items;
-    const QVector<ExeFile *> retired = exeFiles.showRange(first, last, extra);
-    const bool samePlaces = first == placedFirst && last == placedLast && before == exeFiles.items
-        && retired.isEmpty();
-    placedFirst = first;
-    placedLast = last;
-    if (!samePlaces) {
-        for (int i = TargetList->count() - 1; i >= 0; --i)
-            delete TargetList->takeAt(i);
-        int at = 0;
-        for (ExeFile *row : qAsConst(exeFiles.items)) {
-            if (row->index < first || row->index > last) {
-                // Out of the grid but in its pane (a widget with the focus
-                // keeps it only where its parent stays).
-                if (row->parentWidget() != rowPane)
-                    row->setParent(rowPane);
-                continue;
-            }
-            TargetList->addWidget(row, at++, 0, 1, 1);
-        }
-        // Tab goes down the rows as they stand, reused ones too.
-        QWidget *previous = nullptr;
-        for (ExeFile *row : qAsConst(exeFiles.items)) {
-            if (row->index < first || row->index > last)
-                continue;
-            for (QWidget *field :
-                 {static_cast<QWidget *>(row->Select), static_cast<QWidget *>(row->Name),
-                  static_cast<QWidget *>(row->Link), static_cast<QWidget *>(row->ChangeLinkB),
-                  static_cast<QWidget *>(row->RenameB)}) {
-                if (previous)
-                    QWidget::setTabOrder(previous, field);
-                previous = field;
-            }
-        }
-    }
-    // A new row in a list on the screen shows at once, not once the event
-    // loop gets to it, and is laid out with the others.
-    const bool listShown = TargetListFrame->isVisible();
-    for (ExeFile *row : qAsConst(exeFiles.items)) {
-        if (listShown && row->isHidden())
-            row->show();
-    }
-    // Out of the layout and the group, a row goes once no event of its own
-    // is being handled.
-    for (ExeFile *row : retired) {
-        row->hide();
-        row->deleteLater();
-    }
-    // A long list is as high as all its versions, and its rows stand where
-    // they would in it; a short one is laid out whole.
-    measureRows();
-    const bool whole = count <= WholeListRows;
-    const bool paneLaidOut = gridLayout_5->indexOf(rowPane) >= 0;
-    if (whole && !paneLaidOut) {
-        gridLayout_5->addWidget(rowPane, 0, 0);
-        TargetListFrame->setMinimumHeight(0);
-    } else if (!whole && paneLaidOut) {
-        gridLayout_5->removeWidget(rowPane);
-    }
-    const QMargins frame = gridLayout_5->contentsMargins();
-    if (!whole) {
-        const qint64 height = qint64(frame.top()) + rowOffset(count - 1) + qMax(1, versionRowHeight)
-            + frame.bottom();
-        TargetListFrame->setMinimumHeight(int(qMin<qint64>(height, QWIDGETSIZE_MAX)));
-        TargetList->activate();
-        rowPane->setGeometry(frame.left(), frame.top() + rowOffset(first),
-                             TargetListFrame->width() - frame.left() - frame.right(),
-                             TargetList->sizeHint().height());
-    }
-    // Laid out at once, so that the rows stand where the view is now.
-    if (!samePlaces || whole != paneLaidOut) {
-        TargetList->activate();
-        gridLayout_5->activate();
-    }
-    for (ExeFile *row : qAsConst(exeFiles.items)) {
-        if (row->index < first || row->index > last) {
-            // Kept for its focus, where it would stand in a whole list.
-            row->setGeometry(0, rowTop(row->index) - rowPane->y(), rowPane->width(),
-                             qMax(1, row->isTarget ? targetRowHeight : versionRowHeight));
-        }
-    }
-    placing = false;
-}
-
-ExeFile *Body::bringIntoView(int index)
-{
-    if (index < 0 || index >= exeFiles.listing.entries.size())
-        return nullptr;
-    QScrollBar *scroll = scrollArea->verticalScrollBar();
-    const int top = rowTop(index);
-    const int height = qMax(1, index == exeFiles.targetIndex ? targetRowHeight : versionRowHeight);
-    const int view = scrollArea->viewport()->height();
-    if (index == exeFiles.listing.entries.size() - 1)
-        scroll->setValue(scroll->maximum()); // the list's end shows whole
-    else if (top < scroll->value())
-        scroll->setValue(top);
-    else if (top + height > scroll->value() + view)
-        scroll->setValue(top + height - view);
-    if (!exeFiles.rowAt(index))
-        placeRows(index);
-    return exeFiles.rowAt(index);
-}
-
 ExeFile *Body::showVersion(const QString &name)
 {
-    return bringIntoView(exeFiles.indexOfName(name));
+    return placer->bringIntoView(exeFiles.indexOfName(name));
 }
 
 bool Body::eventFilter(QObject *watched, QEvent *event)
@@ -615,39 +383,24 @@ bool Body::eventFilter(QObject *watched, QEvent *event)
     // they are.
     if ((watched == scrollArea->viewport() || watched == TargetListFrame)
         && event->type() == QEvent::Resize)
-        placeRows();
+        placer->place();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Body::selectTarget(int idx)
+Body::ViewAnchor Body::viewAnchor() const
 {
-    if (idx < 0 || idx >= Targets->count())
-        return;
-    const QFileInfo info = Targets->itemData(idx, Qt::UserRole).value<QFileInfo>();
-    const bool anotherTarget = idx != listedIndex;
-    if (anotherTarget && listedIndex >= 0)
-        actionMessage.clear(); // it was about the other target
-    listedIndex = idx;
-    exeFiles.checkCommand = Targets->itemData(idx, CheckRole).toString();
-    Target->setText(info.fileName());
-    const QDir dir = info.dir();
-    BaseDir->setText(dir.absolutePath());
-    watch(dir.absolutePath());
+    const QScrollBar *scroll = scrollArea->verticalScrollBar();
+    ViewAnchor anchor;
+    if (scroll->value() <= 0 || exeFiles.listing.entries.isEmpty())
+        return anchor;
+    anchor.index = placer->rowIndexAt(scroll->value());
+    anchor.name = exeFiles.listing.entries.at(anchor.index).name;
+    anchor.offset = placer->rowTop(anchor.index) - scroll->value();
+    return anchor;
+}
 
-    // What the user is working in stays where it is: the focus, and the
-    // version at the top of the view.
-    QWidget *focused = QApplication::focusWidget();
-    const bool focusInList = !focused || focused == this || TargetListFrame->isAncestorOf(focused);
-    QScrollBar *scroll = scrollArea->verticalScrollBar();
-    QString anchorName;
-    int anchorIndex = -1;
-    int anchorOffset = 0;
-    if (!anotherTarget && scroll->value() > 0 && !exeFiles.listing.entries.isEmpty()) {
-        anchorIndex = rowIndexAt(scroll->value());
-        anchorName = exeFiles.listing.entries.at(anchorIndex).name;
-        anchorOffset = rowTop(anchorIndex) - scroll->value();
-    }
-    const int rowsBefore = exeFiles.listing.entries.size();
+bool Body::takeListing(const QFileInfo &info, bool anotherTarget)
+{
     // The rows keep what they show; the old listing goes before the new one
     // is read, so that a large folder is never held twice.
     exeFiles.listing.entries = QVector<VersionEntry>();
@@ -657,7 +410,6 @@ void Body::selectTarget(int idx)
     Follow->setChecked(listing.follows());
     if (anotherTarget)
         buildWatch->setTargets({info});
-
     const bool longListing = anotherTarget && listing.entries.size() > LongListing;
     if (longListing)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -666,38 +418,76 @@ void Body::selectTarget(int idx)
         // the layout is not redone for every row that leaves or appears; no
         // paint happens before it is shown again.
         TargetListFrame->hide();
-        clearTargetList();
+        placer->clear();
         // Another target's list starts at its top.
-        scroll->setValue(0);
+        scrollArea->verticalScrollBar()->setValue(0);
     }
     exeFiles.setListing(std::move(listing));
-    const VersionListing &shown = exeFiles.listing;
-    int viewTop = anotherTarget ? 0 : scroll->value();
-    const int anchorNow = anchorName.isEmpty() ? -1 : exeFiles.indexOfName(anchorName, anchorIndex);
+    return longListing;
+}
+
+int Body::anchoredTop(const ViewAnchor &anchor, int anchorNow, bool anotherTarget) const
+{
     if (anchorNow >= 0)
-        viewTop = qMax(0, rowTop(anchorNow) - anchorOffset);
-    placeRows(-1, viewTop);
+        return qMax(0, placer->rowTop(anchorNow) - anchor.offset);
+    return anotherTarget ? 0 : scrollArea->verticalScrollBar()->value();
+}
+
+QString Body::listingStateText(const QFileInfo &info) const
+{
+    const VersionListing &shown = exeFiles.listing;
+    const QString dir = info.dir().absolutePath();
+    if (!shown.directoryReadable())
+        return tr("The directory %1 does not exist or cannot be read.").arg(dir);
+    if (shown.entries.isEmpty())
+        return tr("No versions of %1 found in %2.").arg(info.fileName(), dir);
+    if (!shown.state.problem().isEmpty())
+        return tr("%1; Clean Up is off until it is mended or removed, and a pick asks first")
+            .arg(shown.state.problem());
+    if (shown.undecodable > 0)
+        return tr("%1 entries left out: their names are not valid UTF-8, so they can be "
+                  "neither shown nor changed exactly")
+            .arg(shown.undecodable);
+    return QString();
+}
+
+void Body::showListed(const QFileInfo &info)
+{
+    const VersionListing &shown = exeFiles.listing;
     linkPath = QFileInfo(shown.linkPath()).absoluteFilePath();
     updatePrevious();
     // Without its keep marks a clean-up could take what the user keeps.
     actionCleanUp->setEnabled(shown.state.problem().isEmpty());
-    if (!shown.directoryReadable())
-        stateMessage
-            = tr("The directory %1 does not exist or cannot be read.").arg(dir.absolutePath());
-    else if (shown.entries.isEmpty())
-        stateMessage
-            = tr("No versions of %1 found in %2.").arg(info.fileName(), dir.absolutePath());
-    else if (!shown.state.problem().isEmpty())
-        stateMessage
-            = tr("%1; Clean Up is off until it is mended or removed, and a pick asks first")
-                  .arg(shown.state.problem());
-    else if (shown.undecodable > 0)
-        stateMessage = tr("%1 entries left out: their names are not valid UTF-8, so they can be "
-                          "neither shown nor changed exactly")
-                           .arg(shown.undecodable);
-    else
-        stateMessage.clear();
+    stateMessage = listingStateText(info);
     showStatus();
+}
+
+void Body::selectTarget(int idx)
+{
+    if (idx < 0 || idx >= Targets->count())
+        return;
+    const QFileInfo info = TargetChooser::link(Targets, idx);
+    const bool anotherTarget = idx != listedIndex;
+    if (anotherTarget && listedIndex >= 0)
+        actionMessage.clear(); // it was about the other target
+    listedIndex = idx;
+    exeFiles.checkCommand = TargetChooser::checkCommand(Targets, idx);
+    Target->setText(info.fileName());
+    BaseDir->setText(info.dir().absolutePath());
+    watch(info.dir().absolutePath());
+
+    // What the user is working in stays where it is: the focus, and the
+    // version at the top of the view.
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusInList = !focused || focused == this || TargetListFrame->isAncestorOf(focused);
+    const ViewAnchor anchor = anotherTarget ? ViewAnchor() : viewAnchor();
+    const int rowsBefore = exeFiles.listing.entries.size();
+    const bool longListing = takeListing(info, anotherTarget);
+    const int anchorNow
+        = anchor.name.isEmpty() ? -1 : exeFiles.indexOfName(anchor.name, anchor.index);
+    const int viewTop = anchoredTop(anchor, anchorNow, anotherTarget);
+    placer->place(-1, viewTop);
+    showListed(info);
     if (anotherTarget)
         TargetListFrame->show();
 
@@ -705,13 +495,14 @@ void Body::selectTarget(int idx)
     const bool focusLost = !focused || focused == this;
     if (focusInList && (anotherTarget || focusLost))
         focusCurrentVersion();
+    QScrollBar *scroll = scrollArea->verticalScrollBar();
     if (anchorNow >= 0 || (viewTop > 0 && scroll->value() != viewTop)) {
         // The list has its new height once its layout has been handed out.
         gridLayout_5->activate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        scroll->setValue(anchorNow >= 0 ? rowTop(anchorNow) - anchorOffset : viewTop);
+        scroll->setValue(anchorNow >= 0 ? placer->rowTop(anchorNow) - anchor.offset : viewTop);
     }
-    if (anotherTarget || rowsBefore != shown.entries.size())
+    if (anotherTarget || rowsBefore != exeFiles.listing.entries.size())
         fitToRows();
     if (longListing)
         QApplication::restoreOverrideCursor();
@@ -785,12 +576,7 @@ QSize Body::frameExtent() const
 
 QFileInfo Body::chosenTarget() const
 {
-    return Targets->itemData(Targets->currentIndex(), Qt::UserRole).value<QFileInfo>();
-}
-
-VersionListing Body::currentListing() const
-{
-    return VersionListing::read(chosenTarget());
+    return TargetChooser::link(Targets, Targets->currentIndex());
 }
 
 void Body::chooseVersionsToAdd()
@@ -806,105 +592,23 @@ void Body::addVersions(const QStringList &files)
 {
     if (Targets->currentIndex() < 0 || files.isEmpty())
         return;
-    if (copier) {
-        QStringList names;
-        for (const QString &file : files)
-            names << QFileInfo(file).fileName();
-        actionMessage = tr("A copy is still running: %1 was not added; add it once the copy is "
-                           "done")
-                            .arg(names.join(QLatin1String(", ")));
+    if (adder.isCopying()) {
+        actionMessage = VersionAdder::stillCopyingText(files);
         showStatus();
         return;
     }
-    // The copy runs on a thread of its own, so that the window keeps
-    // painting and answering; it shares nothing with the window but these
-    // counters and its results, which the window reads once it is done.
-    qint64 total = 0;
-    for (const QString &file : files)
-        total += QFileInfo(file).size();
-    copyTotal = qMax<qint64>(total, 1);
-    copied = 0;
-    cancelCopy = false;
-    auto results = std::make_shared<QVector<ActionResult>>();
-    const QFileInfo target = chosenTarget();
-    copier = QThread::create([this, files, target, results] {
-        qint64 before = 0;
-        for (const QString &file : files) {
-            VersionActions actions(target);
-            // On its own thread the copy may wait for the lock, with Cancel.
-            actions.setLockWait(PathLock::DefaultWaitMsecs);
-            actions.setPhaseReport([this](VersionActions::Phase phase) { copyPhase = phase; });
-            actions.setProgress([this, before](qint64 done, qint64 total) {
-                // total 0: waiting for the lock, the copy as far as it came.
-                if (total > 0)
-                    copied = before + done;
-                return !cancelCopy;
-            });
-            results->append(actions.add(file));
-            before += QFileInfo(file).size();
-        }
-    });
-    copier->setObjectName(QStringLiteral("copier"));
-    if (!copyProgress) {
-        copyProgress = new QProgressDialog(this);
-        copyProgress->setObjectName(QStringLiteral("CopyProgress"));
-        copyProgress->setWindowModality(Qt::NonModal);
-        copyProgress->setMinimumDuration(500);
-        copyProgress->setRange(0, 1000);
-        copyProgress->setAutoClose(false);
-        copyProgress->setAutoReset(false);
-        connect(copyProgress, &QProgressDialog::canceled, this, [this] { cancelCopy = true; });
-        copyTick = new QTimer(this);
-        copyTick->setInterval(100);
-        connect(copyTick, &QTimer::timeout, this, &Body::showCopyProgress);
-    }
-    copyProgress->reset();
-    copyPhase = VersionActions::Copying;
-    copyStarted.start();
-    copyProgress->setWindowTitle(tr("Add Version"));
-    copyNames = files.size() == 1 ? QFileInfo(files.first()).fileName()
-                                  : tr("%1 files").arg(files.size());
-    showCopyProgress();
-    copyTick->start();
-    connect(copier, &QThread::finished, this, [this, results] {
-        copyTick->stop();
-        // Done or cancelled, the progress goes at once.
-        copyProgress->reset();
-        copyProgress->hide();
-        copier->deleteLater();
-        copier = nullptr;
-        report(*results);
-        // A Cancel that came once a version was published undoes nothing:
-        // it says so.
-        QStringList added;
-        for (const ActionResult &result : qAsConst(*results)) {
-            if (result.ok && !result.added.isEmpty())
-                added << result.added;
-        }
-        if (cancelCopy && !added.isEmpty()) {
-            actionMessage = tr("Cancel came once the copy was done: %1 was added and stays")
-                                .arg(added.join(QLatin1String(", ")));
-            showStatus();
-        }
-    });
-    copier->start();
-}
-
-void Body::showCopyProgress()
-{
-    const qint64 done = copied;
-    const QString size = ExeFile::sizeText(done);
-    const QString total = ExeFile::sizeText(copyTotal);
-    copyProgress->setLabelText(
-        copyPhase == VersionActions::Publishing ? tr("Adding %1 to the folder").arg(copyNames)
-            : copyPhase == VersionActions::Checking
-            ? tr("Checking %1 against the versions: %2 of %3").arg(copyNames, size, total)
-            : tr("Copying %1: %2 of %3").arg(copyNames, size, total));
-    copyProgress->setValue(int(done * 1000 / copyTotal));
-    // Shown once the copy (or its wait) takes half a second, however far
-    // it came; Qt's own estimate would wait for the value to move.
-    if (!copyProgress->isVisible() && copyStarted.elapsed() >= 500)
-        copyProgress->show();
+    adder.start(chosenTarget(), files,
+                [this](const QVector<ActionResult> &results, bool cancelled) {
+                    report(results);
+                    // A Cancel that came once a version was published undoes
+                    // nothing: it says so.
+                    const QString stays
+                        = cancelled ? VersionAdder::addedDespiteCancelText(results) : QString();
+                    if (!stays.isEmpty()) {
+                        actionMessage = stays;
+                        showStatus();
+                    }
+                });
 }
 
 void Body::report(const QVector<ActionResult> &results)
@@ -939,47 +643,21 @@ void Body::dropEvent(QDropEvent *event)
     addVersions(files);
 }
 
-void Body::moveToTrash(const QStringList &names, const QVector<QPair<QString, QString>> &kept)
+void Body::moveToTrash(const QStringList &names)
 {
     if (names.isEmpty() || Targets->currentIndex() < 0)
         return;
-    // What the user is asked about; a version that changes while the
-    // question waits (with no lock held) is not moved.
-    const VersionListing seen = currentListing();
-    QMessageBox confirm(QMessageBox::Question, tr("Move to Trash"),
-                        tr("Move these versions of %1 to the trash?").arg(Target->text()),
-                        QMessageBox::Yes | QMessageBox::Cancel, this);
-    confirm.setObjectName(QStringLiteral("ConfirmTrash"));
-    QStringList lines = names;
-    for (const auto &version : kept)
-        lines << tr("Kept: %1, as %2").arg(version.first, version.second);
-    confirm.setInformativeText(lines.join(QLatin1Char('\n')));
-    confirm.setDefaultButton(QMessageBox::Cancel);
-    if (confirm.exec() != QMessageBox::Yes)
-        return;
-    const QFileInfo target = chosenTarget();
-    FolderWait::instance()->run(
-        target.absolutePath(),
-        [target, names, seen] { return VersionActions(target).moveToTrash(names, &seen); },
-        [this](const ActionResult &result) { report({result}); });
+    trash.moveToTrash(chosenTarget(), Target->text(), names);
 }
 
 void Body::cleanUp()
 {
     if (Targets->currentIndex() < 0)
         return;
-    CleanUpDialog dialog(currentListing(), VersionActions::previousVersion(chosenTarget()), this);
-    if (dialog.exec() == QDialog::Accepted)
-        moveToTrash(dialog.chosen(), dialog.kept());
+    trash.cleanUp(chosenTarget(), Target->text());
 }
 
 void Body::about()
 {
-    const QString found = ConfigStore::foundFile(options);
-    QMessageBox::about(
-        this, tr("About Quillfen"),
-        tr("<p><b>Quillfen</b> %1</p><p>Chooses which stored version of a program its link "
-           "points to.</p><p>MIT licence. Uses Qt %2 under the LGPL.</p><p>Configuration: %3</p>")
-            .arg(QStringLiteral(QUILLFEN_VERSION), QString::fromLatin1(qVersion()),
-                 found.isEmpty() ? tr("none found") : found.toHtmlEscaped()));
+    MenuActions::showAbout(this);
 }

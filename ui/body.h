@@ -3,15 +3,17 @@
 
 #include "actionresult.h"
 #include "exefiles.h"
+#include "rowplacer.h"
+#include "trashflow.h"
 #include "ui_body.h"
 #include "versionactions.h"
+#include "versionadder.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
 
 class BuildWatch;
@@ -33,8 +35,8 @@ public:
     static const int QuietMsecs = 150;
 
     // Copies the files in as new versions of the chosen target, on a
-    // thread of its own; after half a second a dialog shows the bytes
-    // copied, with Cancel. An add while a copy runs is refused.
+    // thread of its own (see VersionAdder). An add while a copy runs is
+    // refused.
     void addVersions(const QStringList &files);
 
     // The row of the version of that name, scrolled into view; nullptr
@@ -45,8 +47,8 @@ public:
 
     // Lists of up to this many versions have all their rows; a longer one
     // has rows for the versions in view and this many on each side.
-    static const int WholeListRows = 64;
-    static const int RowsBeyondView = 4;
+    static const int WholeListRows = RowPlacer::WholeListRows;
+    static const int RowsBeyondView = RowPlacer::RowsBeyondView;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -67,13 +69,26 @@ private slots:
     void about();
 
 private:
+    // Where the view stood on a version, to stand there again after a
+    // listing: the version, its index then, and its top's distance from the
+    // view's top.
+    struct ViewAnchor
+    {
+        QString name;
+        int index = -1;
+        int offset = 0;
+    };
+    void setUpList();
+    void connectActions();
+    void connectRows();
+    void setUpFolderWait();
     void initTargets();
-    void clearTargetList();
     void listAgainSoon();
     // Takes what the last action came to for the status bar.
     void takeActionMessage();
     // Shows what a pick changed, the link alone, without a listing.
     void linkRefreshed();
+    void followed(const QString &link, const ActionResult &result);
     void focusCurrentVersion();
     void showNoTargets();
     void fitToRows();
@@ -84,57 +99,42 @@ private:
     // Watches the directory and its parent, so that the directory's removal
     // and re-creation are seen too.
     void watch(const QString &directory);
-    // Makes rows for the versions in view (and a few on each side; every
-    // row for a short list) and for extra, places them in the list, and
-    // gives the list the height of every version. viewTop: where the view
-    // will be, or -1 for where it is.
-    void placeRows(int extra = -1, int viewTop = -1);
-    // The top of the entry's row in the list, and the entry at y.
-    int rowTop(int index) const;
-    // The same from the top of the first row, as the heights tell it.
-    int rowOffset(int index) const;
-    int rowIndexAt(int y) const;
-    // Learns the rows' heights from the rows made.
-    void measureRows();
-    // The row of the entry, made and scrolled into view.
-    ExeFile *bringIntoView(int index);
+    ViewAnchor viewAnchor() const;
+    // Reads the target's versions and gives them to the rows; true for a
+    // long listing of another target, which shows the wait cursor.
+    bool takeListing(const QFileInfo &info, bool anotherTarget);
+    // The view's top after a listing, where the anchor's version stands.
+    int anchoredTop(const ViewAnchor &anchor, int anchorNow, bool anotherTarget) const;
+    // What the listing found about the target's folder, for the status bar.
+    QString listingStateText(const QFileInfo &info) const;
+    void showListed(const QFileInfo &info);
     // The status bar shows the last action's problem, else what the listing
     // found wrong.
     void showStatus();
-    // Configuration lines whose key the program does not know.
-    QString unknownKeys() const;
     // The configuration's targets that name no file, each with its line.
     QStringList refusedTargets;
     // The link of the target chosen, as configured.
     QFileInfo chosenTarget() const;
-    VersionListing currentListing() const;
     // Shows what the actions could not do, and the listing after them.
     void report(const QVector<ActionResult> &results);
     // Asks, naming the files and what a clean-up keeps and why, then moves
     // them to the trash.
-    void moveToTrash(const QStringList &names, const QVector<QPair<QString, QString>> &kept = {});
+    void moveToTrash(const QStringList &names);
     // Back to Previous Version is offered where the history has a version
     // to go back to.
     void updatePrevious();
-    void showCopyProgress();
     // Runs an action on the chosen target once its folder is free, and
     // shows what came of it.
     void runOnTarget(const std::function<ActionResult(const QFileInfo &target)> &action);
 
     ExeFiles exeFiles;
+    QScopedPointer<RowPlacer> placer;
+    VersionAdder adder;
+    TrashFlow trash;
     bool listingQueued = false;
     QString linkPath; // of the target listed
     QString listedDirectory;
     int listedIndex = -1;
-    // The entries whose rows are in the list's grid, top to bottom.
-    int placedFirst = 0;
-    int placedLast = -1;
-    bool placing = false;
-    QWidget *rowPane = nullptr; // holds the TargetList grid
-    // The rows' heights as laid out: the target's, each version's (-1 until
-    // known), and the space between rows.
-    int targetRowHeight = -1;
-    int versionRowHeight = -1;
     QFileSystemWatcher *watcher = nullptr;
     BuildWatch *buildWatch = nullptr; // moves a following link to new builds
     QTimer *quiet = nullptr; // "relist"
@@ -143,17 +143,7 @@ private:
     QString stateMessage;
     QSize fittedFrame; // the frame's extent the window was last fitted with
     QLabel *emptyNote = nullptr; // says why the list is empty
-    // A copy in the background, and what it shares with the window.
-    QThread *copier = nullptr;
     QProgressDialog *folderWait = nullptr;
-    QProgressDialog *copyProgress = nullptr;
-    QElapsedTimer copyStarted;
-    QTimer *copyTick = nullptr;
-    QString copyNames;
-    qint64 copyTotal = 1;
-    std::atomic<qint64> copied {0};
-    std::atomic<int> copyPhase {VersionActions::Copying};
-    std::atomic<bool> cancelCopy {false};
 };
 
 #endif // BODY_H

@@ -19,6 +19,7 @@ class ExeFile : public QFrame, private Ui_ExeFile
 {
     Q_OBJECT
     friend class Body;
+    friend class RowPlacer;
     friend class ExeFiles;
 
 public:

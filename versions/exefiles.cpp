@@ -440,54 +440,15 @@ bool ExeFiles::eventFilter(QObject *watched, QEvent *event)
         row->Select->click();
         return true;
     }
-    // Where each key leads, counted in the versions that can be picked.
-    const int count = listing.entries.size();
-    const auto pickableFrom = [this, count](int from, int step, int skip) {
-        int found = -1;
-        for (int i = from; i >= 0 && i < count; i += step) {
-            if (!isPickable(i))
-                continue;
-            found = i;
-            if (skip-- <= 0)
-                break;
-        }
-        return found;
-    };
     // A page is as many rows as the list shows at once.
     QScrollArea *area = nullptr;
     for (QWidget *up = row->parentWidget(); up && !area; up = up->parentWidget())
         area = qobject_cast<QScrollArea *>(up);
     const int page = area ? qMax(1, area->viewport()->height() / qMax(1, row->height())) : 10;
-    const int from = row->index;
-    int to = -1;
-    switch (key) {
-    case Qt::Key_Up:
-        to = pickableFrom(from - 1, -1, 0);
-        break;
-    case Qt::Key_Down:
-        to = pickableFrom(from + 1, 1, 0);
-        break;
-    case Qt::Key_Home:
-        to = pickableFrom(0, 1, 0);
-        break;
-    case Qt::Key_End:
-        to = pickableFrom(count - 1, -1, 0);
-        break;
-    case Qt::Key_PageUp:
-        to = pickableFrom(from - 1, -1, page - 1);
-        if (to < 0)
-            to = pickableFrom(0, 1, 0);
-        break;
-    case Qt::Key_PageDown:
-        to = pickableFrom(from + 1, 1, page - 1);
-        if (to < 0)
-            to = pickableFrom(count - 1, -1, 0);
-        break;
-    default:
+    const std::optional<int> led = keyLeadsTo(key, row->index, page);
+    if (!led)
         return QObject::eventFilter(watched, event);
-    }
-    if (to < 0)
-        to = from; // nothing further that way
+    const int to = *led >= 0 ? *led : row->index; // nothing further that way
     ExeFile *next = onBringIntoView ? onBringIntoView(to) : rowAt(to);
     if (next) {
         next->Select->setFocus(Qt::TabFocusReason);
@@ -495,6 +456,45 @@ bool ExeFiles::eventFilter(QObject *watched, QEvent *event)
             area->ensureWidgetVisible(next);
     }
     return true;
+}
+
+int ExeFiles::pickableFrom(int from, int step, int skip) const
+{
+    int found = -1;
+    for (int i = from; i >= 0 && i < listing.entries.size(); i += step) {
+        if (!isPickable(i))
+            continue;
+        found = i;
+        if (skip-- <= 0)
+            break;
+    }
+    return found;
+}
+
+std::optional<int> ExeFiles::keyLeadsTo(int key, int from, int page) const
+{
+    // Where each key leads, counted in the versions that can be picked.
+    const int count = listing.entries.size();
+    switch (key) {
+    case Qt::Key_Up:
+        return pickableFrom(from - 1, -1, 0);
+    case Qt::Key_Down:
+        return pickableFrom(from + 1, 1, 0);
+    case Qt::Key_Home:
+        return pickableFrom(0, 1, 0);
+    case Qt::Key_End:
+        return pickableFrom(count - 1, -1, 0);
+    case Qt::Key_PageUp: {
+        const int paged = pickableFrom(from - 1, -1, page - 1);
+        return paged >= 0 ? paged : pickableFrom(0, 1, 0);
+    }
+    case Qt::Key_PageDown: {
+        const int paged = pickableFrom(from + 1, 1, page - 1);
+        return paged >= 0 ? paged : pickableFrom(count - 1, -1, 0);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 void ExeFiles::noteResult(const ActionResult &result)

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 
@@ -115,6 +116,12 @@ private:
     // Runs the check command for a pick that moved the link, and points it
     // back where the check fails.
     void checkPick(const ActionResult &picked);
+    // The pickable entry skip places on from from, going by step; -1 where
+    // there is none.
+    int pickableFrom(int from, int step, int skip) const;
+    // Where a moving key leads from the entry from (-1: nowhere further),
+    // or nothing for another key. page: the rows the list shows at once.
+    std::optional<int> keyLeadsTo(int key, int from, int page) const;
     // Keeps what an action came to for the window's next listing.
     void noteResult(const ActionResult &result);
     void noteSideEffect(const ActionResult &result);
