@@ -1,32 +1,11 @@
 #include "commandline.h"
+#include "commandregistry.h"
 #include "switchcheck.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-struct CommandName
-{
-    const char *name;
-    CommandLine::Command command;
-    int fewest;
-    int most;
-};
-
-const CommandName Commands[] = {
-    {"list", CommandLine::List, 0, 1},         {"set", CommandLine::Set, 2, 2},
-    {"to-link", CommandLine::ToLink, 1, 1},    {"rename", CommandLine::Rename, 3, 3},
-    {"previous", CommandLine::Previous, 1, 1}, {"history", CommandLine::History, 0, 1},
-    {"add", CommandLine::Add, 2, 2},           {"prune", CommandLine::Prune, 2, 2},
-    {"trash", CommandLine::Trash, 2, 2},       {"help", CommandLine::Help, 0, -1},
-    {"version", CommandLine::Version, 0, -1},  {"follow", CommandLine::Follow, 1, 1},
-    {"hold", CommandLine::Hold, 1, 1},         {"keep", CommandLine::Keep, 2, 2},
-    {"unkeep", CommandLine::Unkeep, 2, 2},     {"watch", CommandLine::Watch, 0, -1},
-    {"export", CommandLine::Export, 0, -1},    {"import", CommandLine::Import, 1, 1},
-    {"record", CommandLine::Record, 1, -1},    {"verify", CommandLine::Verify, 0, -1},
-    {"run", CommandLine::Run, 2, -1},          {"doctor", CommandLine::Doctor, 0, -1},
-};
 
 // Qt's options that take the next argument, as QGuiApplication and
 // QApplication read them (with one dash or two).
@@ -66,6 +45,20 @@ const char *const QtFlagOptions[] = {
     "reverse", "widgetcount", "testability", "nograb", "dograb", "sync", "qwindowalwaysontop",
 };
 
+// The options that only switch something on.
+const struct
+{
+    const char *name;
+    bool CommandLine::*on;
+} Flags[] = {{"dry-run", &CommandLine::dryRun},
+             {"json", &CommandLine::json},
+             {"force", &CommandLine::force},
+             {"use", &CommandLine::use},
+             {"null", &CommandLine::null}};
+
+// The options that take a value, joined by "=" or as the next word.
+const char *const ValueSwitches[] = {"check", "check-timeout"};
+
 // An absolute link path, not the chooser's DIR:NAME of a configured target
 // (a folder that is there, a colon, a name), which only the configuration
 // resolves.
@@ -93,155 +86,173 @@ CommandLine::CommandLine(const QStringList &arguments)
     bool onlyOperands = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &word = arguments.at(i);
-        const bool hasNext = i + 1 < arguments.size();
         if (onlyOperands || word == QLatin1String("-") || !word.startsWith(QLatin1Char('-'))) {
             // Words before a command are dropped, as the window always did.
-            if (command != Window)
+            if (command)
                 operands << word;
-            continue;
-        }
-        if (word == QLatin1String("--")) {
+        } else if (word == QLatin1String("--")) {
             onlyOperands = true;
-            continue;
-        }
-        const bool twoDashes = word.startsWith(QLatin1String("--"));
-        const int equals = word.indexOf(QLatin1Char('='));
-        const QString name
-            = word.mid(twoDashes ? 2 : 1, equals < 0 ? -1 : equals - (twoDashes ? 2 : 1));
-        const bool valueJoined = equals >= 0;
-        if (isOneOf(name, std::begin(QtValueOptions), std::end(QtValueOptions))) {
-            const QString value
-                = valueJoined ? word.mid(equals + 1) : (hasNext ? arguments.at(i + 1) : QString());
-            if (name == QLatin1String("platform"))
-                platform = value;
-            if (!valueJoined && hasNext)
-                ++i;
-            continue;
-        }
-        if (isOneOf(name, std::begin(QtFlagOptions), std::end(QtFlagOptions)))
-            continue;
-        if (!twoDashes) {
-            if (word == QLatin1String("-h")) {
-                take(Help, word);
-            } else if (word == QLatin1String("-e")) {
-                untranslated = true;
-            } else if (word == QLatin1String("-c") || word == QLatin1String("-config")) {
-                // The configuration file; a word of options is none.
-                const bool valued = hasNext && !arguments.at(i + 1).startsWith(QLatin1Char('-'));
-                valueOptions.append({word, valued ? arguments.at(i + 1) : QString()});
-                if (valued)
-                    ++i;
-            }
-            continue; // other single-dash options are ignored
-        }
-        bool known = false;
-        // The options that take a value, joined by "=" or as the next word.
-        if (name == QLatin1String("check") || name == QLatin1String("check-timeout")) {
-            const QString value
-                = valueJoined ? word.mid(equals + 1) : (hasNext ? arguments.at(i + 1) : QString());
-            if (!valueJoined && !hasNext && problem == NoProblem) {
-                problem = MissingOperand;
-                offending = word;
-            }
-            if (!valueJoined && hasNext)
-                ++i;
-            if (name == QLatin1String("check")) {
-                check = value;
-                checkGiven = true;
-            } else {
-                checkTimeoutText = value;
-                bool number = false;
-                checkTimeout = value.toInt(&number, 10);
-                if ((!number || checkTimeout < 1 || checkTimeout > SwitchCheck::MaxTimeoutSecs)
-                    && problem == NoProblem) {
-                    problem = BadTimeout;
-                    offending = value;
-                }
-            }
-            continue;
-        }
-        // The options that only switch something on.
-        const QPair<const char *, bool *> flags[] = {{"dry-run", &dryRun},
-                                                     {"json", &json},
-                                                     {"force", &force},
-                                                     {"use", &use},
-                                                     {"null", &null}};
-        bool *flag = nullptr;
-        for (const auto &candidate : flags) {
-            if (!valueJoined && name == QLatin1String(candidate.first))
-                flag = candidate.second;
-        }
-        if (flag) {
-            *flag = true;
-            continue;
-        }
-        for (const CommandName &candidate : Commands) {
-            if (!valueJoined && name == QLatin1String(candidate.name)) {
-                take(candidate.command, word);
-                known = true;
-            }
-        }
-        if (!known && problem == NoProblem) {
-            problem = UnknownOption;
-            offending = word;
+        } else {
+            i += readOption(arguments, i);
         }
     }
+    checkSwitches();
     checkOperands();
 }
 
-void CommandLine::take(Command found, const QString &word)
+int CommandLine::readOption(const QStringList &arguments, int i)
+{
+    const QString &word = arguments.at(i);
+    const QString *next = i + 1 < arguments.size() ? &arguments.at(i + 1) : nullptr;
+    const bool twoDashes = word.startsWith(QLatin1String("--"));
+    const int equals = word.indexOf(QLatin1Char('='));
+    const int start = twoDashes ? 2 : 1;
+    const QString name = word.mid(start, equals < 0 ? -1 : equals - start);
+    if (isOneOf(name, std::begin(QtValueOptions), std::end(QtValueOptions))
+        || isOneOf(name, std::begin(QtFlagOptions), std::end(QtFlagOptions)))
+        return readQtOption(name, word, next);
+    if (!twoDashes)
+        return readSingleDash(word, next);
+    if (isOneOf(name, std::begin(ValueSwitches), std::end(ValueSwitches)))
+        return readValueSwitch(name, word, next);
+    if (equals < 0 && readFlag(name))
+        return 0;
+    const CommandSpec *found = equals < 0 ? CommandRegistry::find(name) : nullptr;
+    if (found)
+        take(found, word);
+    else
+        note(UnknownOption, word);
+    return 0;
+}
+
+int CommandLine::readQtOption(const QString &name, const QString &word, const QString *next)
+{
+    if (isOneOf(name, std::begin(QtFlagOptions), std::end(QtFlagOptions)))
+        return 0;
+    const int equals = word.indexOf(QLatin1Char('='));
+    const QString value = equals >= 0 ? word.mid(equals + 1) : next ? *next : QString();
+    if (name == QLatin1String("platform"))
+        platform = value;
+    return equals < 0 && next ? 1 : 0;
+}
+
+int CommandLine::readSingleDash(const QString &word, const QString *next)
+{
+    if (word == QLatin1String("-h")) {
+        take(CommandRegistry::find(QStringLiteral("help")), word);
+    } else if (word == QLatin1String("-e")) {
+        untranslated = true;
+    } else if (word == QLatin1String("-c") || word == QLatin1String("-config")) {
+        // The configuration file; a word of options is none.
+        const bool valued = next && !next->startsWith(QLatin1Char('-'));
+        valueOptions.append({word, valued ? *next : QString()});
+        return valued ? 1 : 0;
+    }
+    return 0; // other single-dash options are ignored
+}
+
+int CommandLine::readValueSwitch(const QString &name, const QString &word, const QString *next)
+{
+    const int equals = word.indexOf(QLatin1Char('='));
+    const QString value = equals >= 0 ? word.mid(equals + 1) : next ? *next : QString();
+    if (equals < 0 && !next)
+        note(MissingOperand, word);
+    if (name == QLatin1String("check")) {
+        check = value;
+        checkGiven = true;
+    } else {
+        checkTimeoutText = value;
+        bool number = false;
+        checkTimeout = value.toInt(&number, 10);
+        if (!number || checkTimeout < 1 || checkTimeout > SwitchCheck::MaxTimeoutSecs)
+            note(BadTimeout, value);
+    }
+    return equals < 0 && next ? 1 : 0;
+}
+
+bool CommandLine::readFlag(const QString &name)
+{
+    for (const auto &flag : Flags) {
+        if (name == QLatin1String(flag.name)) {
+            this->*flag.on = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList CommandLine::optionNames()
+{
+    QStringList names {QStringLiteral("-h"), QStringLiteral("-e"), QStringLiteral("-c"),
+                       QStringLiteral("-config")};
+    for (const char *name : ValueSwitches)
+        names << QStringLiteral("--") + QLatin1String(name);
+    for (const auto &flag : Flags)
+        names << QStringLiteral("--") + QLatin1String(flag.name);
+    for (const CommandSpec *spec : CommandRegistry::specs())
+        names << QStringLiteral("--") + QLatin1String(spec->name);
+    return names;
+}
+
+void CommandLine::take(const CommandSpec *found, const QString &word)
 {
     // Help and the version are answered whatever else is asked.
-    if (command == Help || command == Version)
+    if (answersAlone())
         return;
-    if (found == Help || found == Version) {
+    if (found->targets == CommandSpec::Answer) {
         command = found;
         return;
     }
-    if (command != Window && problem == NoProblem) {
-        problem = TwoCommands;
-        offending = word;
+    if (command) {
+        note(TwoCommands, word);
         return;
     }
-    if (command == Window) {
-        command = found;
+    command = found;
+    offending = word;
+}
+
+void CommandLine::note(Problem found)
+{
+    if (problem == NoProblem)
+        problem = found;
+}
+
+void CommandLine::note(Problem found, const QString &word)
+{
+    if (problem == NoProblem)
         offending = word;
-    }
+    note(found);
+}
+
+void CommandLine::checkSwitches()
+{
+    if (answersAlone())
+        return;
+    const auto takes
+        = [this](CommandSpec::Switch wanted) { return command && command->takes(wanted); };
+    if (dryRun && !changes())
+        note(DryRunAlone);
+    if (use && !takes(CommandSpec::Use))
+        note(UseAlone);
+    const bool switches = takes(CommandSpec::Check) || (takes(CommandSpec::CheckAfterUse) && use);
+    if ((checkGiven || !checkTimeoutText.isEmpty()) && (!switches || !checkGiven))
+        note(CheckAlone);
+    if (null && (!takes(CommandSpec::Null) || json))
+        note(NullAlone);
 }
 
 void CommandLine::checkOperands()
 {
-    if (command == Help || command == Version) {
+    if (answersAlone()) {
         problem = NoProblem;
         return;
     }
-    if (dryRun && !changes() && problem == NoProblem) {
-        problem = DryRunAlone;
+    if (!command)
         return;
-    }
-    if (use && command != Add && problem == NoProblem) {
-        problem = UseAlone;
-        return;
-    }
-    const bool switches
-        = command == Set || command == Previous || command == Follow || (command == Add && use);
-    if ((checkGiven || !checkTimeoutText.isEmpty()) && (!switches || !checkGiven)
-        && problem == NoProblem) {
-        problem = CheckAlone;
-        return;
-    }
-    if (null && (command != List || json) && problem == NoProblem) {
-        problem = NullAlone;
-        return;
-    }
-    for (const CommandName &candidate : Commands) {
-        if (candidate.command != command || problem != NoProblem)
-            continue;
-        if (operands.size() < candidate.fewest)
-            problem = MissingOperand;
-        else if (candidate.most >= 0 && operands.size() > candidate.most)
-            problem = ExtraOperand;
-    }
+    if (operands.size() < command->fewest)
+        note(MissingOperand);
+    else if (command->most >= 0 && operands.size() > command->most)
+        note(ExtraOperand);
 }
 
 ConfigStore CommandLine::options() const
@@ -254,40 +265,29 @@ ConfigStore CommandLine::options() const
     return store;
 }
 
+bool CommandLine::needsConfiguration(bool named) const
+{
+    if (problem != NoProblem || opensWindow() || answersAlone())
+        return false;
+    return named || !targetNeedsNoConfiguration();
+}
+
 bool CommandLine::targetNeedsNoConfiguration() const
 {
-    // An import names each link by its absolute path.
-    if (command == Import)
+    if (!command)
+        return false;
+    switch (command->targets) {
+    case CommandSpec::NoTarget:
+        // An import names each link by its absolute path.
         return true;
-    if (command == Watch || command == Export || command == Doctor) {
+    case CommandSpec::EveryTarget:
         for (const QString &operand : operands) {
             if (!isLinkPath(operand))
                 return false;
         }
         return !operands.isEmpty();
-    }
-    return command != Window && !operands.isEmpty() && isLinkPath(operands.first());
-}
-
-bool CommandLine::changes() const
-{
-    switch (command) {
-    case Set:
-    case ToLink:
-    case Rename:
-    case Previous:
-    case Add:
-    case Prune:
-    case Trash:
-    case Follow:
-    case Hold:
-    case Keep:
-    case Unkeep:
-    case Import:
-    case Record:
-        return true;
     default:
-        return false;
+        return !operands.isEmpty() && isLinkPath(operands.first());
     }
 }
 
@@ -373,98 +373,102 @@ QString CommandLine::usage()
               "       quillfen -h | --help | --version\n");
 }
 
+// What each command does, after the usage: a text of its own, translated whole.
+static const char HelpText[] = QT_TRANSLATE_NOOP(
+    "CommandLine",
+    "\n"
+    "Points the link of each configured target to the version picked in a window,\n"
+    "or from the command line with the commands below, which need no display.\n"
+    "\n"
+    "  --list [TARGET]      the targets, numbered, with the version each link points\n"
+    "                       to; with TARGET its versions, newest first, the current\n"
+    "                       one marked \"* \"\n"
+    "  --set TARGET VERSION point the link to VERSION (a plain file at the link's\n"
+    "                       name is set aside under a dated name first)\n"
+    "  --to-link TARGET     set the plain file at the link's name aside under a\n"
+    "                       dated name and put a link to it in its place\n"
+    "  --rename TARGET VERSION NEWNAME\n"
+    "                       rename a version; the link follows the current one; a\n"
+    "                       name that would take it out of the list needs --force\n"
+    "  --previous TARGET    point the link back to the version before its latest\n"
+    "                       change; twice returns to where it was\n"
+    "  --history [TARGET]   the recorded changes of the links, newest last\n"
+    "  --add TARGET FILE    copy FILE in as the newest version, under a dated name,\n"
+    "                       and print that name; the link is not changed, unless\n"
+    "                       --use points it to the version added in the same step\n"
+    "  --trash TARGET VERSION\n"
+    "                       move VERSION to the trash, unless it is the one in use\n"
+    "  --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never\n"
+    "                       the one in use or one kept, and print each name moved\n"
+    "  --follow TARGET      point the link to the newest version now and to each\n"
+    "                       newer one once it is written whole; --set, --previous,\n"
+    "                       --to-link and a pick in the window end it\n"
+    "  --hold TARGET        end following: the link stays where it is\n"
+    "  --keep TARGET VERSION\n"
+    "                       keep VERSION: no clean-up moves it to the trash\n"
+    "  --unkeep TARGET VERSION\n"
+    "                       remove that mark\n"
+    "  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of\n"
+    "                       each following target (all when none is named) to each\n"
+    "                       new version, one line per change\n"
+    "  --export [TARGET...] every target's state as JSON: folder, link name, version\n"
+    "                       in use, whether it follows, the versions kept\n"
+    "  --import FILE        apply such a file (\"-\" reads standard input): point\n"
+    "                       each link, set following and keep marks\n"
+    "  --record TARGET [VERSION...]\n"
+    "                       record the SHA-256 of the versions named (of every\n"
+    "                       version without a record, where none is); --add records\n"
+    "                       each version it adds\n"
+    "  --verify [TARGET [VERSION...]]\n"
+    "                       hash the versions again: same, changed or unrecorded;\n"
+    "                       exit status 1 where one changed. A pick of a version\n"
+    "                       that changed is refused unless --force is given\n"
+    "  --run TARGET VERSION [-- ARG...]\n"
+    "                       run VERSION with the arguments, the link untouched;\n"
+    "                       its input, output and exit status are Quillfen's\n"
+    "  --doctor [TARGET...] check each target (all where none is named) and print\n"
+    "                       each problem with the command that mends it; exit\n"
+    "                       status 1 where there is one. Changes nothing\n"
+    "  --check COMMAND      with --set, --previous, --follow or --add --use: after\n"
+    "                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK\n"
+    "                       and QUILLFEN_VERSION in its environment); where it fails\n"
+    "                       or outlasts --check-timeout SECONDS (60; 1 to 86400),\n"
+    "                       the link is pointed back and held, and the exit status\n"
+    "                       is 1 (3 where something stays changed: a link that led\n"
+    "                       nowhere before, a plain file set aside, a version added)\n"
+    "  --dry-run            with a command that changes something: say what it\n"
+    "                       would do, and change nothing\n"
+    "  --json               print one JSON document instead of text\n"
+    "  --null               with --list: the bare names, each ended by a NUL byte\n"
+    "  -e                   no translation: English texts instead of Japanese\n"
+    "  -c FILE              read the configuration from FILE instead of config.cfg\n"
+    "  -config FILE         the same; when both are given, -config wins\n"
+    "  -h, --help           print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "\n"
+    "TARGET is the link's name as configured (app.exe), DIR:NAME as the window's\n"
+    "chooser shows it, the target's number in --list, or the absolute path of a\n"
+    "link that no configuration names. VERSION is a version's file name as\n"
+    "--list TARGET prints it.\n"
+    "\n"
+    "Without -c or -config the configuration is config.cfg in the working\n"
+    "directory, or else $XDG_CONFIG_HOME/quillfen/config.cfg\n"
+    "(~/.config/quillfen/config.cfg). One entry per line:\n"
+    "  Target NAME DIR      the link NAME in the directory DIR\n"
+    "  Debug_to_file 1      empty log.log in the working directory at start\n"
+    "\n"
+    "Every change of a link is recorded in $XDG_STATE_HOME/quillfen/history\n"
+    "(~/.local/state/quillfen/history). Following and keep marks are kept in\n"
+    "each folder's .quillfen-state, shared by every user and host that sees it.\n"
+    "\n"
+    "Exit status, the same with and without --json: 0 done (also where it was so\n"
+    "already, with a note on standard error), 1 not done and nothing changed, 2 bad\n"
+    "usage (an unknown target or version, a bad option), 3 partly done (what was\n"
+    "done is printed, what was not is on standard error).\n");
+
 QString CommandLine::help()
 {
-    return usage()
-        + tr("\n"
-             "Points the link of each configured target to the version picked in a window,\n"
-             "or from the command line with the commands below, which need no display.\n"
-             "\n"
-             "  --list [TARGET]      the targets, numbered, with the version each link points\n"
-             "                       to; with TARGET its versions, newest first, the current\n"
-             "                       one marked \"* \"\n"
-             "  --set TARGET VERSION point the link to VERSION (a plain file at the link's\n"
-             "                       name is set aside under a dated name first)\n"
-             "  --to-link TARGET     set the plain file at the link's name aside under a\n"
-             "                       dated name and put a link to it in its place\n"
-             "  --rename TARGET VERSION NEWNAME\n"
-             "                       rename a version; the link follows the current one; a\n"
-             "                       name that would take it out of the list needs --force\n"
-             "  --previous TARGET    point the link back to the version before its latest\n"
-             "                       change; twice returns to where it was\n"
-             "  --history [TARGET]   the recorded changes of the links, newest last\n"
-             "  --add TARGET FILE    copy FILE in as the newest version, under a dated name,\n"
-             "                       and print that name; the link is not changed, unless\n"
-             "                       --use points it to the version added in the same step\n"
-             "  --trash TARGET VERSION\n"
-             "                       move VERSION to the trash, unless it is the one in use\n"
-             "  --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never\n"
-             "                       the one in use or one kept, and print each name moved\n"
-             "  --follow TARGET      point the link to the newest version now and to each\n"
-             "                       newer one once it is written whole; --set, --previous,\n"
-             "                       --to-link and a pick in the window end it\n"
-             "  --hold TARGET        end following: the link stays where it is\n"
-             "  --keep TARGET VERSION\n"
-             "                       keep VERSION: no clean-up moves it to the trash\n"
-             "  --unkeep TARGET VERSION\n"
-             "                       remove that mark\n"
-             "  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of\n"
-             "                       each following target (all when none is named) to each\n"
-             "                       new version, one line per change\n"
-             "  --export [TARGET...] every target's state as JSON: folder, link name, version\n"
-             "                       in use, whether it follows, the versions kept\n"
-             "  --import FILE        apply such a file (\"-\" reads standard input): point\n"
-             "                       each link, set following and keep marks\n"
-             "  --record TARGET [VERSION...]\n"
-             "                       record the SHA-256 of the versions named (of every\n"
-             "                       version without a record, where none is); --add records\n"
-             "                       each version it adds\n"
-             "  --verify [TARGET [VERSION...]]\n"
-             "                       hash the versions again: same, changed or unrecorded;\n"
-             "                       exit status 1 where one changed. A pick of a version\n"
-             "                       that changed is refused unless --force is given\n"
-             "  --run TARGET VERSION [-- ARG...]\n"
-             "                       run VERSION with the arguments, the link untouched;\n"
-             "                       its input, output and exit status are Quillfen's\n"
-             "  --doctor [TARGET...] check each target (all where none is named) and print\n"
-             "                       each problem with the command that mends it; exit\n"
-             "                       status 1 where there is one. Changes nothing\n"
-             "  --check COMMAND      with --set, --previous, --follow or --add --use: after\n"
-             "                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK\n"
-             "                       and QUILLFEN_VERSION in its environment); where it fails\n"
-             "                       or outlasts --check-timeout SECONDS (60; 1 to 86400),\n"
-             "                       the link is pointed back and held, and the exit status\n"
-             "                       is 1 (3 where something stays changed: a link that led\n"
-             "                       nowhere before, a plain file set aside, a version added)\n"
-             "  --dry-run            with a command that changes something: say what it\n"
-             "                       would do, and change nothing\n"
-             "  --json               print one JSON document instead of text\n"
-             "  --null               with --list: the bare names, each ended by a NUL byte\n"
-             "  -e                   no translation: English texts instead of Japanese\n"
-             "  -c FILE              read the configuration from FILE instead of config.cfg\n"
-             "  -config FILE         the same; when both are given, -config wins\n"
-             "  -h, --help           print this help and exit\n"
-             "  --version            print the version and exit\n"
-             "\n"
-             "TARGET is the link's name as configured (app.exe), DIR:NAME as the window's\n"
-             "chooser shows it, the target's number in --list, or the absolute path of a\n"
-             "link that no configuration names. VERSION is a version's file name as\n"
-             "--list TARGET prints it.\n"
-             "\n"
-             "Without -c or -config the configuration is config.cfg in the working\n"
-             "directory, or else $XDG_CONFIG_HOME/quillfen/config.cfg\n"
-             "(~/.config/quillfen/config.cfg). One entry per line:\n"
-             "  Target NAME DIR      the link NAME in the directory DIR\n"
-             "  Debug_to_file 1      empty log.log in the working directory at start\n"
-             "\n"
-             "Every change of a link is recorded in $XDG_STATE_HOME/quillfen/history\n"
-             "(~/.local/state/quillfen/history). Following and keep marks are kept in\n"
-             "each folder's .quillfen-state, shared by every user and host that sees it.\n"
-             "\n"
-             "Exit status, the same with and without --json: 0 done (also where it was so\n"
-             "already, with a note on standard error), 1 not done and nothing changed, 2 bad\n"
-             "usage (an unknown target or version, a bad option), 3 partly done (what was\n"
-             "done is printed, what was not is on standard error).\n");
+    return usage() + tr(HelpText);
 }
 
 QString CommandLine::noDisplayText()

@@ -1,6 +1,7 @@
 #ifndef COMMANDLINE_H
 #define COMMANDLINE_H
 
+#include "commandspec.h"
 #include "configstore.h"
 #include "switchcheck.h"
 
@@ -20,31 +21,6 @@ class CommandLine
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
 
 public:
-    enum Command {
-        Window,
-        Help,
-        Version,
-        List,
-        Set,
-        ToLink,
-        Rename,
-        Previous,
-        History,
-        Add,
-        Prune,
-        Trash,
-        Follow,
-        Hold,
-        Keep,
-        Unkeep,
-        Watch,
-        Export,
-        Import,
-        Record,
-        Verify,
-        Run,
-        Doctor
-    };
     enum Problem {
         NoProblem,
         UnknownOption,
@@ -70,8 +46,11 @@ public:
     static QString usage();
     static QString help();
     static QString noDisplayText();
+    // Every option and command read, with its dashes.
+    static QStringList optionNames();
 
-    Command command = Window;
+    // The command given; none opens the window.
+    const CommandSpec *command = nullptr;
     QStringList operands;
     Problem problem = NoProblem;
     QString offending; // the option or command the problem is about
@@ -94,8 +73,11 @@ public:
     // "-c" or "-config", and the value (empty where none followed).
     QVector<QPair<QString, QString>> valueOptions;
 
+    bool opensWindow() const { return command == nullptr; }
+    // Help or the version, answered whatever else is asked.
+    bool answersAlone() const { return command && command->targets == CommandSpec::Answer; }
     // A command that changes something on disk.
-    bool changes() const;
+    bool changes() const { return command && command->changes; }
     // The options the rest of the program looks up ("-e", "-c FILE",
     // "-config FILE"), as this reading found them, so that no second reader
     // parses the words again.
@@ -103,9 +85,23 @@ public:
     // The command names its target by an absolute link path, which needs
     // no configuration.
     bool targetNeedsNoConfiguration() const;
+    // Whether the configuration is read before the command runs; named: one
+    // is named by -c or -config.
+    bool needsConfiguration(bool named) const;
 
 private:
-    void take(Command found, const QString &word);
+    // Each reads the option at arguments[i]; the number of words it took
+    // after it.
+    int readOption(const QStringList &arguments, int i);
+    int readQtOption(const QString &name, const QString &word, const QString *next);
+    int readSingleDash(const QString &word, const QString *next);
+    int readValueSwitch(const QString &name, const QString &word, const QString *next);
+    bool readFlag(const QString &name);
+    void take(const CommandSpec *found, const QString &word);
+    // The first problem found is the one told, with the word it is about.
+    void note(Problem found);
+    void note(Problem found, const QString &word);
+    void checkSwitches();
     void checkOperands();
 };
 

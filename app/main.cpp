@@ -47,9 +47,7 @@ static int runWithoutWindow(int argc, char *argv[], const CommandLine &line)
         = options.hasOption(QStringLiteral("-c")) || options.hasOption(QStringLiteral("-config"));
     // A target named by its absolute link path needs no configuration: none
     // is looked for unless one is named.
-    const bool needsConfig = line.problem == CommandLine::NoProblem
-        && line.command != CommandLine::Window && line.command != CommandLine::Help
-        && line.command != CommandLine::Version && (named || !line.targetNeedsNoConfiguration());
+    const bool needsConfig = line.needsConfiguration(named);
     CommandRunner runner(line);
     // A configuration named with -c or -config must be there; without one,
     // none found is an empty configuration, and nothing to say.
@@ -79,7 +77,7 @@ int main(int argc, char *argv[])
         arguments << QFile::decodeName(argv[i]);
 #endif
     const CommandLine line(arguments);
-    if (line.command != CommandLine::Window || line.problem != CommandLine::NoProblem
+    if (!line.opensWindow() || line.problem != CommandLine::NoProblem
         || !line.displayAvailable(QProcessEnvironment::systemEnvironment()))
         return runWithoutWindow(argc, argv, line);
 

@@ -87,6 +87,9 @@ _quillfen()
 -config
 -h
 --null
+--use
+--check
+--check-timeout
 WORDS
         )
         return

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QByteArray &argument : arguments)
             words << QString::fromLocal8Bit(argument);
         const CommandLine line(words);
-        if (line.problem == CommandLine::NoProblem && line.command == CommandLine::Window
+        if (line.problem == CommandLine::NoProblem && line.opensWindow()
             && !line.operands.isEmpty())
             __builtin_trap();
         line.problemText();

@@ -1,0 +1,22 @@
+#ifndef ADDCOMMAND_H
+#define ADDCOMMAND_H
+
+#include "targetcommand.h"
+
+// --add TARGET FILE: copies FILE in as the newest version; with --use the
+// link leads to it in the same step.
+class AddCommand : public TargetCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandRunner)
+
+public:
+    static constexpr CommandSpec Spec {
+        "add", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::Use | CommandSpec::CheckAfterUse};
+    using TargetCommand::TargetCommand;
+
+protected:
+    ActionResult act(const QFileInfo &link) override;
+    QStringList printed(const ActionResult &result) const override;
+};
+
+#endif // ADDCOMMAND_H

@@ -1,0 +1,30 @@
+#ifndef DOCTORCOMMAND_H
+#define DOCTORCOMMAND_H
+
+#include "command.h"
+#include "doctor.h"
+
+#include <QPair>
+
+// --doctor [TARGET...]: each problem of the targets and the configuration,
+// with the command that mends it. Changes nothing.
+class DoctorCommand : public Command
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandRunner)
+
+public:
+    static constexpr CommandSpec Spec {
+        "doctor", 0, -1, false, CommandSpec::EveryTarget, CommandSpec::NoSwitch};
+    using Command::Command;
+
+    int run() override;
+
+private:
+    using Found = QVector<QPair<QString, Doctor::Finding>>;
+    // The configuration's lines that name no usable target, or that no one
+    // reads.
+    Found configurationProblems() const;
+    void tell(const Found &found);
+};
+
+#endif // DOCTORCOMMAND_H

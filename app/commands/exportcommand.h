@@ -1,0 +1,56 @@
+#ifndef EXPORTCOMMAND_H
+#define EXPORTCOMMAND_H
+
+#include "command.h"
+
+#include <QJsonObject>
+
+class ActionResult;
+class VersionActions;
+
+// --export [TARGET...]: every target's state as JSON.
+class ExportCommand : public Command
+{
+public:
+    static constexpr CommandSpec Spec {
+        "export", 0, -1, false, CommandSpec::EveryTarget, CommandSpec::NoSwitch};
+    using Command::Command;
+
+    int run() override;
+};
+
+// --import FILE: applies such a state ("-": standard input).
+class ImportCommand : public Command
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandRunner)
+
+public:
+    static constexpr CommandSpec Spec {
+        "import", 1, 1, true, CommandSpec::NoTarget, CommandSpec::NoSwitch};
+    using Command::Command;
+
+    int run() override;
+
+private:
+    // The export's document, or why it is none.
+    QString read(QJsonObject *document) const;
+    // Why an export (as parsed) cannot be applied, or empty.
+    static QString importProblem(const QJsonObject &document);
+    // The first field of an export's entry whose value is of another kind
+    // than --export writes, or empty.
+    static QString oddlyTyped(const QJsonObject &entry);
+    // Applies one entry of the export; its answer in JSON.
+    QJsonObject apply(const QJsonObject &entry);
+    void applyTo(const QFileInfo &link, const QJsonObject &entry, QStringList *problems);
+    void applyKept(VersionActions *actions, const QFileInfo &link, const QJsonObject &entry,
+                   QStringList *problems);
+    // Notes what one action of an entry came to: done, in the words done.
+    void told(const ActionResult &result, const QString &done, QStringList *problems);
+
+    QString linkPath; // of the entry being applied
+    QStringList lines;
+    bool anyChanged = false;
+    bool anyProblem = false;
+};
+
+#endif // EXPORTCOMMAND_H

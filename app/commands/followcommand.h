@@ -1,0 +1,34 @@
+#ifndef FOLLOWCOMMAND_H
+#define FOLLOWCOMMAND_H
+
+#include "targetcommand.h"
+
+// --follow TARGET: the link leads to the newest version, now and as new ones
+// are written.
+class FollowCommand : public TargetCommand
+{
+public:
+    static constexpr CommandSpec Spec {"follow",          1, 1, true, CommandSpec::FirstTarget,
+                                       CommandSpec::Check};
+    using TargetCommand::TargetCommand;
+
+protected:
+    virtual bool follows() const { return true; }
+    ActionResult act(const QFileInfo &link) override;
+    QStringList printed(const ActionResult &result) const override;
+    void addFields(QJsonObject *answer, const ActionResult &result) const override;
+};
+
+// --hold TARGET: ends following; the link stays where it is.
+class HoldCommand : public FollowCommand
+{
+public:
+    static constexpr CommandSpec Spec {
+        "hold", 1, 1, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using FollowCommand::FollowCommand;
+
+protected:
+    bool follows() const override { return false; }
+};
+
+#endif // FOLLOWCOMMAND_H

@@ -1,0 +1,19 @@
+#ifndef HISTORYCOMMAND_H
+#define HISTORYCOMMAND_H
+
+#include "command.h"
+
+// --history [TARGET]: the recorded changes of the links, newest last.
+class HistoryCommand : public Command
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandRunner)
+
+public:
+    static constexpr CommandSpec Spec {
+        "history", 0, 1, false, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using Command::Command;
+
+    int run() override;
+};
+
+#endif // HISTORYCOMMAND_H

@@ -1,0 +1,21 @@
+#include "keepcommand.h"
+#include "commandline.h"
+#include "versionactions.h"
+
+ActionResult KeepCommand::act(const QFileInfo &link)
+{
+    return VersionActions(link, line.dryRun).keep(line.operands.at(1), keeps());
+}
+
+void KeepCommand::addFields(QJsonObject *answer, const ActionResult &) const
+{
+    answer->insert(QStringLiteral("kept"), keeps());
+}
+
+QStringList KeepCommand::planned(const ActionResult &result) const
+{
+    if (!result.changed)
+        return {};
+    return {keeps() ? tr("would keep %1").arg(result.existing)
+                    : tr("would no longer keep %1").arg(result.existing)};
+}

@@ -1,0 +1,35 @@
+#ifndef KEEPCOMMAND_H
+#define KEEPCOMMAND_H
+
+#include "targetcommand.h"
+
+// --keep TARGET VERSION: no clean-up moves the version to the trash.
+class KeepCommand : public TargetCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandRunner)
+
+public:
+    static constexpr CommandSpec Spec {
+        "keep", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using TargetCommand::TargetCommand;
+
+protected:
+    virtual bool keeps() const { return true; }
+    ActionResult act(const QFileInfo &link) override;
+    void addFields(QJsonObject *answer, const ActionResult &result) const override;
+    QStringList planned(const ActionResult &result) const override;
+};
+
+// --unkeep TARGET VERSION: removes that mark.
+class UnkeepCommand : public KeepCommand
+{
+public:
+    static constexpr CommandSpec Spec {
+        "unkeep", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using KeepCommand::KeepCommand;
+
+protected:
+    bool keeps() const override { return false; }
+};
+
+#endif // KEEPCOMMAND_H

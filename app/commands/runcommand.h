@@ -1,0 +1,23 @@
+#ifndef RUNCOMMAND_H
+#define RUNCOMMAND_H
+
+#include "targetcommand.h"
+
+// --run TARGET VERSION [-- ARG...]: runs the version, the link untouched.
+class RunCommand : public TargetCommand
+{
+public:
+    static constexpr CommandSpec Spec {
+        "run", 2, -1, false, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using TargetCommand::TargetCommand;
+
+    int run() override;
+
+protected:
+    ActionResult act(const QFileInfo &link) override;
+
+private:
+    int status = -1; // of the version run
+};
+
+#endif // RUNCOMMAND_H

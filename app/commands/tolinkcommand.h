@@ -1,0 +1,20 @@
+#ifndef TOLINKCOMMAND_H
+#define TOLINKCOMMAND_H
+
+#include "targetcommand.h"
+
+// --to-link TARGET: sets the plain file at the link's name aside as a version
+// and puts a link to it in its place.
+class ToLinkCommand : public TargetCommand
+{
+public:
+    static constexpr CommandSpec Spec {
+        "to-link", 1, 1, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using TargetCommand::TargetCommand;
+
+protected:
+    ActionResult act(const QFileInfo &link) override;
+    QStringList printed(const ActionResult &result) const override { return {result.setAside}; }
+};
+
+#endif // TOLINKCOMMAND_H

@@ -1,0 +1,40 @@
+#ifndef TRASHCOMMAND_H
+#define TRASHCOMMAND_H
+
+#include "targetcommand.h"
+
+// --trash TARGET VERSION: moves the version to the trash, unless it is in
+// use or kept.
+class TrashCommand : public TargetCommand
+{
+public:
+    static constexpr CommandSpec Spec {
+        "trash", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using TargetCommand::TargetCommand;
+
+protected:
+    ActionResult act(const QFileInfo &link) override;
+    QStringList printed(const ActionResult &result) const override { return result.trashed; }
+    void addFields(QJsonObject *answer, const ActionResult &result) const override;
+};
+
+// --prune TARGET KEEP: moves all versions but the newest KEEP to the trash.
+class PruneCommand : public TrashCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandRunner)
+
+public:
+    static constexpr CommandSpec Spec {
+        "prune", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+    using TrashCommand::TrashCommand;
+
+    int run() override;
+
+protected:
+    ActionResult act(const QFileInfo &link) override;
+
+private:
+    int keep = 0;
+};
+
+#endif // TRASHCOMMAND_H
