@@ -34,6 +34,9 @@ ActionResult PickAction::afterAside(const ActionResult &aside, ActionResult poin
         pointed.before = pointed.after = aside.setAside;
     if (pointed.warning.isEmpty())
         pointed.warning = aside.warning;
+    // The link pointed on leads from the name set aside, planned or made.
+    if (!pointed.plan.isEmpty() && pointed.plan.first().kind == ActionResult::Step::PointLink)
+        pointed.plan.first().names[1] = aside.setAside;
     pointed.plan = aside.plan + pointed.plan;
     return pointed;
 }
