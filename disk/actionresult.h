@@ -70,6 +70,33 @@ public:
         QByteArray present;
     };
     QVector<Verification> verified;
+    // One change an action makes, as a kind and the file names it concerns
+    // (no sentence), so that a face can tell the plan in its own words.
+    struct Step
+    {
+        enum Kind {
+            SetAside, // the plain file at the link's name, the name it gets
+            PointLink, // the link, the version it led to (or empty), the one it leads to
+            AddName, // a version, the second name it gets
+            Rename, // a version, its new name
+            RemoveName, // the name that goes, the name the file keeps
+            CopyIn, // the file brought in, the version name it gets
+            Trash, // the version moved to the trash
+            Hold, // the link, which stops following its newest version
+            Follow, // the link, which follows its newest version
+            Keep, // the version marked as kept
+            Unkeep, // the version whose mark goes
+            Record, // the version whose content is recorded
+        };
+        Kind kind;
+        QStringList names;
+        bool operator==(const Step &other) const
+        {
+            return kind == other.kind && names == other.names;
+        }
+    };
+    // The steps taken, in order; in a dry run, those a real run would take.
+    QVector<Step> plan;
 };
 
 #endif // ACTIONRESULT_H

@@ -2,6 +2,7 @@
 #define VERSIONACTIONS_H
 
 #include "actionresult.h"
+#include "actions/foldersession.h"
 #include "safefs.h"
 #include "versionlisting.h"
 
@@ -12,13 +13,13 @@
 #include <functional>
 
 // The changes a user makes to one target's folder, whole, for the window and
-// the command line alike. Each action takes the folder's lock (so that no
-// other Quillfen changes the folder meanwhile), clears its stale
-// temporaries, reads the folder afresh and checks what it needs under the
-// lock, changes the disk, records every change of the link in the History,
-// and returns what it came to. Every change keeps the guarantees of SafeFs:
-// nothing but a link of ours is ever replaced, and the link's name never
-// goes missing, not even when the process is killed.
+// the command line alike. Each action runs in a FolderSession: it takes the
+// folder's lock (so that no other Quillfen changes the folder meanwhile),
+// clears its stale temporaries, reads the folder afresh, plans under the
+// lock what it will change (result.plan), changes the disk, records every
+// change of the link in the History, and returns what it came to. Every change keeps the guarantees
+// of SafeFs: nothing but a link of ours is ever replaced, and the link's name never goes missing,
+// not even when the process is killed.
 class VersionActions
 {
     Q_DECLARE_TR_FUNCTIONS(VersionActions)
@@ -113,7 +114,7 @@ public:
     // A pick of a version whose content changed since it was recorded goes
     // ahead all the same, and so does what relies on a folder's state that
     // cannot be read (a pick, following, a clean-up).
-    void setForce(bool on) { force = on; }
+    void setForce(bool on) { settings.force = on; }
     // The SHA-256 of the regular file's content (opened as
     // SafeFs::openRegular does), or empty where it cannot be read; progress
     // as for a copy.
@@ -130,16 +131,20 @@ public:
     // then changes nothing.
     void setProgress(const std::function<bool(qint64 done, qint64 total)> &report)
     {
-        progress = report;
+        settings.progress = report;
     }
     // What an add is doing, for its progress: the bytes told are those of
     // this phase.
-    enum Phase { Copying, Checking, Publishing };
-    void setPhaseReport(const std::function<void(Phase)> &report) { phaseReport = report; }
+    enum Phase {
+        Copying = ActionSettings::Copying,
+        Checking = ActionSettings::Checking,
+        Publishing = ActionSettings::Publishing
+    };
+    void setPhaseReport(const std::function<void(Phase)> &report);
     // How long an action waits for another Quillfen's lock before it is
     // refused as Busy; 0 refuses at once, so that a window can wait without
     // blocking. The default is for new objects of every thread.
-    void setLockWait(int msecs) { lockWait = msecs; }
+    void setLockWait(int msecs) { settings.lockWait = msecs; }
     static void setDefaultLockWait(int msecs);
 
     // The versions a clean-up that keeps the newest keep moves to the trash:
@@ -170,119 +175,10 @@ public:
     static bool isPlainName(const QString &name);
 
 private:
-    // Runs action on a fresh listing under the folder's lock, after its
-    // stale temporaries are cleared.
-    ActionResult locked(const std::function<ActionResult(const VersionListing &)> &action) const;
-    // The same for an action on the versions named only, which needs no
-    // other: the listing holds the link and them, however many versions the
-    // folder holds.
-    ActionResult locked(const QStringList &only,
-                        const std::function<ActionResult(const VersionListing &)> &action) const;
-    ActionResult locked(const QStringList &only,
-                        const std::function<ActionResult(const VersionListing &)> &action,
-                        bool onlyThese) const;
-    // Fills in what the action left to the folder's state; marks a dry run.
-    ActionResult finished(ActionResult result, const VersionListing &listing) const;
-    // The version's index in the listing, or -1 with the refusal in *refusal.
-    int versionIndex(const VersionListing &listing, const QString &version,
-                     ActionResult *refusal) const;
-    // The indices of the versions named, or of every version where none
-    // is; false with the refusal where a name is no version.
-    bool versionIndices(const VersionListing &listing, const QStringList &names,
-                        QVector<int> *indices, ActionResult *refusal) const;
-    ActionResult pointLink(const VersionListing &listing, const QString &versionPath) const;
-    ActionResult setAside(const VersionListing &listing) const;
-    // What an add read before it took the lock: the source's size and
-    // SHA-256, its copy (none where it is a version already), and the
-    // hashes of versions of its size, by stamp.
-    struct Prepared
-    {
-        qint64 size = 0;
-        QByteArray sha256;
-        QString temporary;
-        QHash<QByteArray, QByteArray> hashes;
-    };
-    ActionResult prepareAdd(const QString &source, Prepared *prepared) const;
-    // The checks and naming of add, on the listing read under the lock: the
-    // copy gets its name and prepared->temporary is cleared.
-    ActionResult addIn(const VersionListing &listing, const QString &source,
-                       Prepared *prepared) const;
-    ActionResult trashAll(const VersionListing &listing, const QStringList &names,
-                          const VersionListing *seen) const;
-    ActionResult trashOne(const VersionListing &listing, const QString &name,
-                          const VersionListing *seen) const;
-    void record(ActionResult *result, const QString &before, const QString &after) const;
-    // A choice of the user's holds the link: following ends, told in result.
-    void hold(const VersionListing &listing, ActionResult *result) const;
-    // Points the link to the newest finished version (finishedPath, just
-    // made by us, counts as finished).
-    ActionResult followAdded(const VersionListing &before, ActionResult added) const;
-    ActionResult followIn(const VersionListing &listing, const QString &finishedPath = {}) const;
-    // A version opened and checked against its record: what is used
-    // afterwards is this very file.
-    struct CheckedVersion
-    {
-        SafeFs::OpenedFile file;
-        QByteArray sha256; // where it was hashed and found as recorded
-        QByteArray renewedStamp; // that content's new stamp
-    };
-    // Opens the version at index and, where it has a record and its stamp
-    // differs, hashes it through that opening: the same content is to renew
-    // the stamp (checked->renewedStamp), another is a refusal in *refusal
-    // unless force. True where it may be used.
-    bool checkContent(const VersionListing &listing, int index, CheckedVersion *checked,
-                      ActionResult *refusal) const;
-    // The name at path holds the file of that identity, unchanged since it
-    // had that stamp.
-    static bool stillHolds(const QString &path, const QByteArray &identity,
-                           const QByteArray &stamp);
-    // Points the link to the checked version at path, checking just before
-    // and just after that the name still holds it; else the link is left
-    // or pointed back, and the pick refused.
-    ActionResult pointChecked(const VersionListing &listing, const QString &path,
-                              const CheckedVersion &checked) const;
-    // Renews the record of the checked version (under the lock).
-    void renewRecord(const VersionListing &listing, const QString &name,
-                     const CheckedVersion &checked) const;
-    // Refuses what relies on the folder's state where it cannot be read,
-    // unless force: true where it may go ahead.
-    bool stateTrusted(const VersionListing &listing, ActionResult *refusal) const;
-    // Records the content of the file at path (just added, its SHA-256
-    // known from the copy) as version name.
-    void recordAdded(const VersionListing &listing, const QString &path, const QByteArray &hash,
-                     ActionResult *result) const;
-    // Writes state, the listing's changed; a refusal where it cannot be.
-    // Each change of the state within an action reads it afresh first (it
-    // is under the lock), so that an earlier change of the same action
-    // stays.
-    bool writeState(const FolderState &state, ActionResult *refusal) const;
-    // Finishes or undoes what a killed action left under two names (a set
-    // aside or a rename of the version in use), so that each content keeps
-    // one version name; what it did, for the user, or empty.
-    QString finishInterrupted(const VersionListing &listing) const;
-    // The listing's own path of the file at path (however spelled), else
-    // path as it is.
-    static QString listedPath(const VersionListing &listing, const QString &path);
+    // Each action runs over a session of its own.
+    FolderSession session() const { return FolderSession(settings); }
 
-    // The version whose content is the prepared source's, or -1. A version
-    // of its size is hashed where mayRead, unless its record or an earlier
-    // hash tells.
-    int sameContent(const VersionListing &listing, const QString &source, Prepared *prepared,
-                    bool mayRead) const;
-    QByteArray hashOf(const VersionListing &listing, int index, Prepared *prepared,
-                      bool mayRead) const;
-    void report(Phase phase) const
-    {
-        if (phaseReport)
-            phaseReport(phase);
-    }
-
-    QFileInfo target;
-    bool dryRun;
-    bool force = false;
-    int lockWait;
-    std::function<bool(qint64 done, qint64 total)> progress;
-    std::function<void(Phase)> phaseReport;
+    ActionSettings settings;
 };
 
 #endif // VERSIONACTIONS_H

@@ -31,16 +31,20 @@ private slots:
     void moveToTrash_whereTheDesktopLooks_data();
     void moveToTrash_whereTheDesktopLooks();
     void moveToTrash_anotherUsersTrashOnAMount_isRefused();
+    void dryRun_plansTheStepsARealRunTakes_data();
+    void dryRun_plansTheStepsARealRunTakes();
 
 private:
     VersionListing listing() const
     {
         return VersionListing::read(QFileInfo(dir->path(QStringLiteral("app.exe"))));
     }
-    VersionActions actions() const
+    VersionActions actions(bool dryRun = false) const
     {
-        return VersionActions(QFileInfo(dir->path(QStringLiteral("app.exe"))));
+        return VersionActions(QFileInfo(dir->path(QStringLiteral("app.exe"))), dryRun);
     }
+    // Every entry of the folder with its content or, for a link, its target.
+    QStringList folder() const;
     QScopedPointer<VersionDir> dir;
     QTemporaryDir data;
 };
@@ -457,6 +461,65 @@ void TestVersionActions::moveToTrash_anotherUsersTrashOnAMount_isRefused()
     QVERIFY(!result.ok);
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/app-1.exe")));
     QVERIFY(QDir(trash + QStringLiteral("/files")).isEmpty());
+}
+
+QStringList TestVersionActions::folder() const
+{
+    QStringList seen;
+    for (const QString &name : dir->entries()) {
+        const QFileInfo entry(dir->path(name));
+        seen << name + QLatin1Char(' ')
+                + (entry.isSymLink() ? entry.symLinkTarget() : QString::fromUtf8(dir->read(name)));
+    }
+    return seen;
+}
+
+void TestVersionActions::dryRun_plansTheStepsARealRunTakes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("target"); // "plain", or the version the link leads to
+    QTest::addColumn<int>("steps");
+    QTest::newRow("pick, a plain file set aside") << "pick app-2.exe"
+                                                  << "plain" << 2;
+    QTest::newRow("rename of the version in use") << "rename app-1.exe app-1b.exe"
+                                                  << "app-1.exe" << 3;
+    QTest::newRow("clean up") << "cleanUp 0"
+                              << "app-3.exe" << 2;
+}
+
+void TestVersionActions::dryRun_plansTheStepsARealRunTakes()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+    QFETCH(int, steps);
+    for (int i = 1; i <= 3; ++i)
+        dir->add(QStringLiteral("app-%1.exe").arg(i), QByteArray::number(i));
+    if (target == QLatin1String("plain"))
+        dir->add(QStringLiteral("app.exe"), "in use");
+    else
+        dir->link(target, QStringLiteral("app.exe"));
+    const QStringList words = action.split(QLatin1Char(' '));
+    const auto run = [&](bool dryRun) {
+        VersionActions actions = this->actions(dryRun);
+        return words.first() == QLatin1String("pick") ? actions.pick(words.at(1))
+            : words.first() == QLatin1String("rename") ? actions.rename(words.at(1), words.at(2))
+                                                       : actions.cleanUp(words.at(1).toInt());
+    };
+    const QStringList before = folder();
+    const ActionResult planned = run(true);
+    QVERIFY2(planned.ok, qPrintable(planned.message));
+    QCOMPARE(folder(), before);
+    QCOMPARE(planned.plan.size(), steps);
+    const ActionResult done = run(false);
+    QVERIFY2(done.ok, qPrintable(done.message));
+    const auto shown = [](const QVector<ActionResult::Step> &plan) {
+        QStringList steps;
+        for (const ActionResult::Step &step : plan)
+            steps << QString::number(step.kind) + QLatin1Char(' ') + step.names.join(QLatin1Char(','));
+        return steps;
+    };
+    QCOMPARE(shown(done.plan), shown(planned.plan));
+    QVERIFY(folder() != before);
 }
 
 QTEST_MAIN(TestVersionActions)
