@@ -1,0 +1,23 @@
+#ifndef ERRORTEXT_H
+#define ERRORTEXT_H
+
+#include "error.h"
+
+#include <QString>
+
+// An error told in the user's language: the one place where the window and
+// the command line turn what the core found into a sentence.
+class ErrorText
+{
+public:
+    static QString of(const Error &error);
+
+private:
+    // The cases of the actions on a folder.
+    static QString ofAction(const Error &error);
+    // The cases of the folder's state, the configuration, the doctor and
+    // the checks.
+    static QString ofFolder(const Error &error);
+};
+
+#endif // ERRORTEXT_H
