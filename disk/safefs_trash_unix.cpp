@@ -121,20 +121,51 @@ void SafeFs::removeOrphanTrashInfo(const QByteArray &trash)
     ::closedir(dir);
 }
 
-bool SafeFs::moveToTrash(const QString &path, QString *trashedPath, FsError &error)
+// The file at given (absolute) where it really is: its folder with every
+// link on the way resolved, the file itself not followed. Empty with error.
+static QByteArray realFileOf(const QByteArray &given, FsError &error)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QByteArray given = QFile::encodeName(absolute);
-    // The folder as it really is, whatever links lead to it.
     const int slash = given.lastIndexOf('/');
     char *real = ::realpath(slash > 0 ? given.left(slash).constData() : "/", nullptr);
     if (!real) {
         error.set(errno);
-        return false;
+        return QByteArray();
     }
     const QByteArray realDir(real);
     ::free(real);
-    const QByteArray file = (realDir == "/" ? QByteArray() : realDir) + '/' + given.mid(slash + 1);
+    return (realDir == "/" ? QByteArray() : realDir) + '/' + given.mid(slash + 1);
+}
+
+enum class Claim { Made, Taken, Failed };
+
+// Claims a name of the trash by making its .trashinfo at infoPath, which no
+// file manager then takes; a claim that cannot be written whole is taken
+// back.
+static Claim claimTrashName(const QByteArray &infoPath, const QByteArray &info, FsError &error)
+{
+    const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        return Claim::Taken;
+    if (fd < 0) {
+        error.set(errno);
+        return Claim::Failed;
+    }
+    const bool written = writeAll(fd, info.constData(), info.size()) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    if (written)
+        return Claim::Made;
+    ::unlink(infoPath.constData());
+    error.set(writeError);
+    return Claim::Failed;
+}
+
+bool SafeFs::moveToTrash(const QString &path, QString *trashedPath, FsError &error)
+{
+    const QByteArray given = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray file = realFileOf(given, error);
+    if (file.isEmpty())
+        return false;
     struct stat st;
     if (::lstat(file.constData(), &st) != 0) {
         error.set(errno);
@@ -153,27 +184,16 @@ bool SafeFs::moveToTrash(const QString &path, QString *trashedPath, FsError &err
     const QByteArray recorded
         = topDir.isEmpty() ? file : file.mid(topDir == "/" ? 1 : topDir.size() + 1);
     const QByteArray info = trashInfo(recorded);
-    const QString fileName = QFile::decodeName(given.mid(slash + 1));
+    const QString fileName = QFile::decodeName(given.mid(given.lastIndexOf('/') + 1));
     const QString source = QFile::decodeName(file);
     for (int n = 1; n < 100000; ++n) {
         const QByteArray name = QFile::encodeName(trashName(fileName, n));
         const QByteArray infoPath = trash + "/info/" + name + ".trashinfo";
-        // The name is ours once its .trashinfo is made: no file manager
-        // takes it meanwhile.
-        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
+        const Claim claim = claimTrashName(infoPath, info, error);
+        if (claim != Claim::Made) {
+            if (claim == Claim::Failed)
+                return false;
             continue;
-        if (fd < 0) {
-            error.set(errno);
-            return false;
-        }
-        const bool written = writeAll(fd, info.constData(), info.size()) && ::fsync(fd) == 0;
-        const int writeError = errno;
-        ::close(fd);
-        if (!written) {
-            ::unlink(infoPath.constData());
-            error.set(writeError);
-            return false;
         }
         const QString destination = QFile::decodeName(trash + "/files/" + name);
         if (renameNoReplace(source, destination, error)) {
