@@ -28,7 +28,8 @@ public:
     static QString filePath();
 
     // False, with the system's reason in *error, when the line could not be
-    // written.
+    // written, or when the history past its limit could not be rewritten
+    // shorter (the line is in it then, and the next append tries again).
     static bool append(const QString &link, const QString &before, const QString &after,
                        QString *error);
     // Every record, oldest first; lines that do not parse (cut short, or
