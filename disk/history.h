@@ -44,8 +44,8 @@ public:
     // A record as its line, without the line end, and back: "#CHECK", the
     // time, the link, before and after, between tabs, where CHECK tells a
     // line cut short; a line without it is read as older versions wrote it.
-    // Tabs, line breaks and backslashes in names are written as \t, \n, \r
-    // and \\.
+    // Each name is one field as escapedField writes it: no tab, no line
+    // break, and read back exactly.
     static QString format(const Record &record);
     static bool parse(const QString &line, Record *record);
 };

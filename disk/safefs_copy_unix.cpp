@@ -74,6 +74,25 @@ void SafeFsUnix::syncDirectoryOf(const QString &path)
     }
 }
 
+// The regular file at source opened for reading, never waiting for a
+// writer (a pipe there is refused), its status in *st; -1 with error.
+static int openSource(const QString &source, struct stat *st, FsError &error)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        error.set(errno);
+        return -1;
+    }
+    if (::fstat(in, st) != 0)
+        error.set(errno);
+    else if (!S_ISREG(st->st_mode))
+        error.set(S_ISDIR(st->st_mode) ? EISDIR : EINVAL);
+    else
+        return in;
+    ::close(in);
+    return -1;
+}
+
 bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, QString *temporary,
                              FsError &error, const std::function<bool(qint64 copied)> &progress,
                              bool *cancelled, QByteArray *sha256)
@@ -81,18 +100,10 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
     bool stopped = false;
     if (cancelled)
         *cancelled = false;
-    // Never waiting for a writer: a pipe at source is refused below.
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-        error.set(errno);
-        return false;
-    }
     struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error.set(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        ::close(in);
+    const int in = openSource(source, &st, error);
+    if (in < 0)
         return false;
-    }
     // As cp without -p: the permission bits through the umask (open()
     // applies it), never set-user-ID, set-group-ID or sticky, which a copy
     // made by root would otherwise turn into root's privileges.

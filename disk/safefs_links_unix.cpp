@@ -229,8 +229,12 @@ bool SafeFs::renameNoReplace(const QString &from, const QString &to, FsError &er
     // link(2) never replaces either; the old name goes once the new one is
     // there. A link at from is moved as a link.
     struct stat st;
-    if (::lstat(encodedFrom.constData(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        error.set(S_ISDIR(st.st_mode) ? EISDIR : errno);
+    if (::lstat(encodedFrom.constData(), &st) != 0) {
+        error.set(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error.set(EISDIR);
         return false;
     }
     if (::linkat(AT_FDCWD, encodedFrom.constData(), AT_FDCWD, encodedTo.constData(), 0) != 0) {

@@ -274,16 +274,21 @@ int SafeFs::openForAppend(const QString &path, bool *endsInNewline, FsError &err
         return -1;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
-        return -1;
-    }
+    // Where the file was cut meanwhile and nothing is read, it ends as an
+    // empty one does.
     char last = '\n';
-    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
-        last = '\n';
-    *endsInNewline = last == '\n';
-    return fd;
+    if (::fstat(fd, &st) != 0) {
+        error.set(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+    } else if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) < 0) {
+        error.set(errno);
+    } else {
+        *endsInNewline = last == '\n';
+        return fd;
+    }
+    ::close(fd);
+    return -1;
 }
 
 bool SafeFs::standardErrorIsTerminal()
@@ -365,8 +370,9 @@ SafeFs::FileRead SafeFs::readFileIn(const QString &dirPath, const QString &name,
 {
     const int dir = openFolder(dirPath);
     if (dir < 0) {
-        error.set(errno);
-        return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
+        const int openError = errno;
+        error.set(openError);
+        return openError == ENOENT ? FileRead::Missing : FileRead::Unreadable;
     }
     const int fd = ::openat(dir, QFile::encodeName(name).constData(),
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
