@@ -1,8 +1,8 @@
 // SafeFs on Unix: what stands at a name, and files opened and read by
 // their names alone. The other system calls are in safefs_links_unix.cpp,
 // safefs_copy_unix.cpp, safefs_trash_unix.cpp and safefs_process_unix.cpp.
-#include "safefs.h"
 #include "safefs_unix.h"
+#include "safefs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,7 +22,6 @@ bool SafeFsUnix::lstatPath(const QString &path, struct stat *st)
 {
     return ::lstat(QFile::encodeName(path).constData(), st) == 0;
 }
-
 
 bool SafeFsUnix::sameFileAt(const QByteArray &a, const QByteArray &b)
 {
