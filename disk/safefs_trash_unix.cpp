@@ -18,10 +18,10 @@
 
 using namespace SafeFsUnix;
 
-// A folder of the trash, made private where it is missing; never a link.
-// Makes the trash folder at path where it is missing. On a shared file
-// system (own) it counts only where it is ours and no one else may write
-// it: another user could read, remove or forge what is put into theirs.
+// A folder of the trash at path, made private where it is missing; never a
+// link. On a shared file system (own) it counts only where it is ours and
+// no one else may write it: another user could read, remove or forge what
+// is put into theirs.
 static bool makeTrashFolder(const QByteArray &path, bool own = false)
 {
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
@@ -44,6 +44,30 @@ static bool onDevice(const QByteArray &path, dev_t device)
     return ::stat(path.constData(), &st) == 0 && st.st_dev == device;
 }
 
+// The folder of the user's own data, where the home trash is.
+static QString dataHome()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        return QDir::homePath() + QLatin1String("/.local/share");
+    return data;
+}
+
+// The mount point of the file system device that holds folder: the highest
+// folder at or above it on that device.
+static QByteArray mountTopOf(const QByteArray &folder, dev_t device)
+{
+    QByteArray top = folder;
+    for (;;) {
+        const int slash = top.lastIndexOf('/');
+        const QByteArray parent = slash > 0 ? top.left(slash) : QByteArray("/");
+        if (parent == top || !onDevice(parent, device))
+            break;
+        top = parent;
+    }
+    return top.isEmpty() ? QByteArray("/") : top;
+}
+
 // The trash for a file at its real place (every link on the way resolved)
 // on that device: the user's own where it is on the same file system, else
 // the top-directory trash of the mount the file is really on, so that the
@@ -51,9 +75,7 @@ static bool onDevice(const QByteArray &path, dev_t device)
 // *topDir is that mount's top directory, or empty for the user's trash.
 static QByteArray trashFor(const QByteArray &file, dev_t device, QByteArray *topDir, FsError &error)
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || QDir::isRelativePath(data))
-        data = QDir::homePath() + QLatin1String("/.local/share");
+    const QString data = dataHome();
     QDir().mkpath(data);
     const QByteArray home = QFile::encodeName(data + QLatin1String("/Trash"));
     // A home trash that cannot be made is a refusal, not a reason to put
@@ -65,17 +87,7 @@ static QByteArray trashFor(const QByteArray &file, dev_t device, QByteArray *top
     topDir->clear();
     if (onDevice(home, device))
         return home;
-    // The mount point: the highest folder above the file on its device.
-    QByteArray top = file.left(file.lastIndexOf('/'));
-    for (;;) {
-        const int slash = top.lastIndexOf('/');
-        const QByteArray parent = slash > 0 ? top.left(slash) : QByteArray("/");
-        if (parent == top || !onDevice(parent, device))
-            break;
-        top = parent;
-    }
-    if (top.isEmpty())
-        top = "/";
+    const QByteArray top = mountTopOf(file.left(file.lastIndexOf('/')), device);
     *topDir = top;
     const QByteArray base = top == "/" ? QByteArray() : top;
     const QByteArray uid = QByteArray::number(::getuid());
@@ -231,48 +243,12 @@ static bool canBeMade(const QByteArray &path)
         && ::access(existing.constData(), W_OK | X_OK) == 0;
 }
 
-QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans, QString *trash)
+// The .trashinfo files of ours in the trashes whose file never arrived (a
+// move killed half-way), a minute old, into *orphans.
+static void findOrphanClaims(const QByteArrayList &trashes, QStringList *orphans)
 {
-    char *real = ::realpath(QFile::encodeName(dirPath).constData(), nullptr);
-    if (!real)
-        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
-    const QByteArray folder(real);
-    ::free(real);
-    struct stat st;
-    if (::stat(folder.constData(), &st) != 0)
-        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || QDir::isRelativePath(data))
-        data = QDir::homePath() + QLatin1String("/.local/share");
-    const QByteArray home = QFile::encodeName(data + QLatin1String("/Trash"));
-    QByteArrayList candidates;
-    *trash = QFile::decodeName(home);
-    if (!canBeMade(home))
-        return QCoreApplication::translate("SafeFs", "the trash %1 cannot be made or written")
-            .arg(QFile::decodeName(home));
-    // Where it is still to be made, on the file system it would be made on.
-    if (onDevice(existingAt(home), st.st_dev)) {
-        candidates << home;
-    } else {
-        QByteArray top = folder;
-        for (;;) {
-            const int slash = top.lastIndexOf('/');
-            const QByteArray parent = slash > 0 ? top.left(slash) : QByteArray("/");
-            if (parent == top || !onDevice(parent, st.st_dev))
-                break;
-            top = parent;
-        }
-        const QByteArray base = top == "/" ? QByteArray() : top;
-        const QByteArray uid = QByteArray::number(::getuid());
-        candidates << base + "/.Trash/" + uid << base + "/.Trash-" + uid;
-        *trash = QFile::decodeName(candidates.last());
-        if (!canBeMade(candidates.last()) && !canBeMade(candidates.first()))
-            return QCoreApplication::translate(
-                       "SafeFs", "no trash can be had on the folder's file system (%1)")
-                .arg(QFile::decodeName(top));
-    }
     const qint64 minuteAgo = QDateTime::currentSecsSinceEpoch() - 60;
-    for (const QByteArray &trash : qAsConst(candidates)) {
+    for (const QByteArray &trash : trashes) {
         const QDir info(QFile::decodeName(trash + "/info"));
         for (const QString &name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
             const QByteArray file
@@ -284,9 +260,42 @@ QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans, QStri
                 || qint64(claim.st_mtime) >= minuteAgo || claim.st_size > 65536)
                 continue;
             if (text.open(QIODevice::ReadOnly)
-                && text.readAll().split('\n').contains(QByteArray(TrashInfoMark)))
+                && text.readAll().split('\n').contains(QByteArray(SafeFs::TrashInfoMark)))
                 *orphans << text.fileName();
         }
     }
+}
+
+QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans, QString *trash)
+{
+    char *real = ::realpath(QFile::encodeName(dirPath).constData(), nullptr);
+    if (!real)
+        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
+    const QByteArray folder(real);
+    ::free(real);
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
+    const QByteArray home = QFile::encodeName(dataHome() + QLatin1String("/Trash"));
+    QByteArrayList candidates;
+    *trash = QFile::decodeName(home);
+    if (!canBeMade(home))
+        return QCoreApplication::translate("SafeFs", "the trash %1 cannot be made or written")
+            .arg(QFile::decodeName(home));
+    // Where it is still to be made, on the file system it would be made on.
+    if (onDevice(existingAt(home), st.st_dev)) {
+        candidates << home;
+    } else {
+        const QByteArray top = mountTopOf(folder, st.st_dev);
+        const QByteArray base = top == "/" ? QByteArray() : top;
+        const QByteArray uid = QByteArray::number(::getuid());
+        candidates << base + "/.Trash/" + uid << base + "/.Trash-" + uid;
+        *trash = QFile::decodeName(candidates.last());
+        if (!canBeMade(candidates.last()) && !canBeMade(candidates.first()))
+            return QCoreApplication::translate(
+                       "SafeFs", "no trash can be had on the folder's file system (%1)")
+                .arg(QFile::decodeName(top));
+    }
+    findOrphanClaims(candidates, orphans);
     return QString();
 }
