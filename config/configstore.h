@@ -29,7 +29,8 @@ public:
     // The first of those that is a file, as an absolute path; empty if none.
     static QString foundFile(const ConfigStore &options);
 
-    // False where the file could not be read.
+    // False where the file could not be read; the debug output then says
+    // Can't open config file :  "NAME", a line the README documents.
     bool readFile(const QString &fileName);
     void add(const QString &key, const QString &value, const QString &rest);
 

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Cutting a line of configuration text into its parts. A token is a run of
-// non-blank characters, or the text between two double quotes.
+// non-blank characters, or the text between two double quotes (to the end of
+// the text where the second is missing).
 
 // The text before its first "#"; there is no escape, quotes included.
 QString stripComment(const QString &text);

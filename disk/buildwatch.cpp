@@ -3,6 +3,7 @@
 #include "safefs.h"
 #include "versionactions.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
@@ -162,10 +163,27 @@ void BuildWatch::checkDue()
     timer->start(int(qBound<qint64>(0, next - QDateTime::currentMSecsSinceEpoch(), PollMsecs)));
 }
 
+// Why the folder's state, which tells whether a link follows, cannot be
+// relied on: as an action refused for it says it.
+static ActionResult stateRefusal(const FolderState &state)
+{
+    return ActionResult::refused(
+        QCoreApplication::translate(
+            "VersionActions", "%1; nothing that relies on its keep marks and records was done")
+            .arg(state.problem()),
+        ActionResult::StateUnreadable);
+}
+
 void BuildWatch::check(const QFileInfo &link)
 {
-    // A held target costs no lock: the state is read first.
-    if (!FolderState::read(link.absolutePath()).follows(link.fileName()))
+    // A held target costs no lock: the state is read first. One that cannot
+    // be read would hold every target of the folder unheard.
+    const FolderState state = FolderState::read(link.absolutePath());
+    if (!state.problem().isEmpty()) {
+        tell(link.absoluteFilePath(), stateRefusal(state));
+        return;
+    }
+    if (!state.follows(link.fileName()))
         return;
     const ActionResult result = VersionActions(link).followNewest();
     const QString folder = link.absolutePath();
@@ -180,7 +198,11 @@ void BuildWatch::check(const QFileInfo &link)
     }
     if (!result.unfinished.isEmpty())
         lookAgain(VersionActions::SettleMsecs);
-    const QString path = link.absoluteFilePath();
+    tell(link.absoluteFilePath(), result);
+}
+
+void BuildWatch::tell(const QString &path, const ActionResult &result)
+{
     if (result.ok) {
         lastProblem.remove(path);
         if (result.changed)

@@ -17,9 +17,10 @@ class QTimer;
 // watches the targets' folders and, once a change there settles, runs
 // VersionActions::followNewest for each target of that folder. A version
 // still being written is looked at again until it is finished; a folder
-// another Quillfen holds is tried again shortly; a folder removed or moved
-// away is watched again as soon as one is made under its name. Needs an
-// event loop and never waits on it longer than one action.
+// another Quillfen holds is tried again shortly; a folder whose state cannot
+// be read is told as a failure of each of its targets; a folder removed or
+// moved away is watched again as soon as one is made under its name. Needs
+// an event loop and never waits on it longer than one action.
 class BuildWatch : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ private:
     void folderChanged(const QString &dirPath);
     void checkDue();
     void check(const QFileInfo &link);
+    // Tells the result of a look at the link at path: a change, or a
+    // failure once until it changes.
+    void tell(const QString &path, const ActionResult &result);
     void eventsReady();
 
     QVector<QFileInfo> targets;

@@ -30,8 +30,9 @@ public:
     // The target of a link at that path, as the command line names one.
     static ConfiguredTarget atPath(const QString &linkPath);
     // Why a link of that name in that folder is no target, or empty: a
-    // name that is empty, "." or "..", has a separator or no base name nor
-    // suffix, or a folder standing at the link's place.
+    // name that is empty, "." or "..", has a separator (or a NUL) or no base
+    // name nor suffix, or is the name of the folder's state file, or a
+    // folder standing at the link's place.
     static QString problemOf(const QString &fileName, const QFileInfo &file);
     // "line N: ..." for a target of the configuration that is left out.
     QString refusalText() const;

@@ -65,17 +65,22 @@ bool History::parse(const QString &line, Record *record)
 
 // Rewritten whole under a new name, flushed, and renamed over the old, so
 // that a kill leaves the old history or the new one, never a part.
-static void keepNewestLines(const QString &path)
+static bool keepNewestLines(const QString &path, FsError &error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error.setText(file.errorString());
+        return false;
+    }
     const QByteArray all = file.readAll();
     file.close();
     const int from = all.indexOf('\n', int(qMax<qint64>(0, all.size() - KeptBytes) - 1)) + 1;
     QSaveFile trimmed(path);
-    if (trimmed.open(QIODevice::WriteOnly) && trimmed.write(all.mid(from)) == all.size() - from)
-        trimmed.commit();
+    if (trimmed.open(QIODevice::WriteOnly) && trimmed.write(all.mid(from)) == all.size() - from
+        && trimmed.commit())
+        return true;
+    error.setText(trimmed.errorString());
+    return false;
 }
 
 bool History::append(const QString &link, const QString &before, const QString &after,
@@ -115,11 +120,14 @@ bool History::append(const QString &link, const QString &before, const QString &
         *error = file.errorString();
         return false;
     }
-    if (file.size() > TrimAboveBytes) {
-        file.close();
-        keepNewestLines(path);
-    }
-    return true;
+    if (file.size() <= TrimAboveBytes)
+        return true;
+    file.close();
+    FsError trimError;
+    if (keepNewestLines(path, trimError))
+        return true;
+    *error = trimError.text;
+    return false;
 }
 
 QVector<History::Record> History::read(bool *ok, QString *error, int *skipped)

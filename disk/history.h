@@ -28,7 +28,8 @@ public:
     static QString filePath();
 
     // False, with the system's reason in *error, when the line could not be
-    // written.
+    // written, or when the history past its limit could not be rewritten
+    // shorter (the line is in it then, and the next append tries again).
     static bool append(const QString &link, const QString &before, const QString &after,
                        QString *error);
     // Every record, oldest first; lines that do not parse (cut short, or
@@ -43,8 +44,8 @@ public:
     // A record as its line, without the line end, and back: "#CHECK", the
     // time, the link, before and after, between tabs, where CHECK tells a
     // line cut short; a line without it is read as older versions wrote it.
-    // Tabs, line breaks and backslashes in names are written as \t, \n, \r
-    // and \\.
+    // Each name is one field as escapedField writes it: no tab, no line
+    // break, and read back exactly.
     static QString format(const Record &record);
     static bool parse(const QString &line, Record *record);
 };

@@ -7,10 +7,12 @@
 
 #include <functional>
 
-// An exclusive lock on a folder (or a lock file) between Quillfen
-// processes, held from construction to destruction. Another process holding
-// it is waited for, a few seconds at most; then the lock is not held and
-// error() says why. Programs that do not take it are not kept out.
+// An exclusive lock on a folder (or a lock file, made where create is true)
+// between Quillfen processes, held from construction to destruction. Another
+// process holding it is waited for, waitMsecs at most, unless keepWaiting
+// stops the wait; then the lock is not held, timedOut() or stopped() tells
+// which, and error() says why (as it does where the lock cannot be taken at
+// all). Programs that do not take it are not kept out.
 class PathLock
 {
 public:

@@ -18,7 +18,8 @@
 //
 // Every operation that changes something returns false on failure and
 // reports why into the caller's FsError. The portable parts are in
-// safefs.cpp, the system calls in safefs_unix.cpp and safefs_win.cpp.
+// safefs.cpp, the system calls in safefs_win.cpp and, by concern, in the
+// safefs*_unix.cpp files.
 class SafeFs
 {
 public:
@@ -56,8 +57,8 @@ public:
     // opened again by its decoded text: it is left out, and its lossy text
     // added to *undecodable.
     static QStringList entryNames(const QString &dirPath, QStringList *undecodable = nullptr);
-    // One or two system calls, where QFileInfo makes several and builds a
-    // date for the birth time.
+    // One system call (a few more for a link), where QFileInfo makes several
+    // and builds a date for the birth time.
     static EntryStat statEntry(const QString &path);
     // Each of the names in one folder, as statEntry tells them, in the
     // names' order; a name that is not there has exists false.
@@ -213,8 +214,8 @@ public:
     static void discardTemporary(const QString &temporary);
 
     // Some process (of those this one may look into) has the file at path
-    // open for writing: a build still being written. False where the
-    // system does not tell.
+    // open for writing, or mapped writable and shared: a build still being
+    // written. False where the system does not tell.
     static bool isOpenForWriting(const QString &path);
 
     // Events of folders: a descriptor that becomes readable when an entry
@@ -250,7 +251,8 @@ public:
     // someone gave such a name) is never deleted but moved to the trash,
     // and *trashed names it. Returns how many were cleared.
     static int removeStaleTemporaries(const QString &dirPath, QStringList *trashed = nullptr);
-    // The hidden temporary names of ours for a link named linkName.
+    // fileName is of the pattern of our hidden temporary names (see
+    // temporaryNameFor), whatever it was made for.
     static bool isTemporaryName(const QString &fileName);
 
     // Moves the file at path to the desktop's trash the way file managers
@@ -277,7 +279,7 @@ public:
     // anything but a regular file there (a pipe, a folder, a device) is
     // refused at once. *endsInNewline tells whether the file is empty or
     // ends with a line break. Returns a file descriptor for QFile::open, or
-    // -1.
+    // -1 with the reason in error.
     static int openForAppend(const QString &path, bool *endsInNewline, FsError &error);
 
     // Takes an exclusive lock on the folder or file at path that binds

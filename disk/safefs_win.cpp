@@ -339,6 +339,19 @@ static DWORD CALLBACK copyProgress(LARGE_INTEGER, LARGE_INTEGER copied, LARGE_IN
     return !*progress || (*progress)(copied.QuadPart) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
 }
 
+// The SHA-256 of the whole file at path into *sha256; false with error.
+static bool hashOfCopy(const QString &path, QByteArray *sha256, FsError &error)
+{
+    SafeFs::OpenedFile copy;
+    if (!SafeFs::openRegular(path, &copy, error))
+        return false;
+    *sha256 = SafeFs::sha256Of(copy);
+    if (!sha256->isEmpty())
+        return true;
+    setWin32Error(error, ERROR_READ_FAULT);
+    return false;
+}
+
 bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, QString *temporary,
                              FsError &error, const std::function<bool(qint64 copied)> &progress,
                              bool *cancelled, QByteArray *sha256)
@@ -385,11 +398,14 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
     }
     if (readOnly)
         SetFileAttributesW(native(temp).c_str(), attributes);
-    *temporary = temp;
     // CopyFileExW copies in the kernel: the copy is read once more to hash.
-    OpenedFile copied;
-    if (sha256 && openRegular(temp, &copied, error))
-        *sha256 = sha256Of(copied);
+    // A copy whose hash was asked for and cannot be had is no copy.
+    if (sha256 && !hashOfCopy(temp, sha256, error)) {
+        SetFileAttributesW(native(temp).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(native(temp).c_str());
+        return false;
+    }
+    *temporary = temp;
     return true;
 }
 

@@ -197,6 +197,76 @@ bool VersionListing::isVersion(int index) const
     return entry.isFile && !entry.isLink;
 }
 
+namespace {
+
+// A tournament tree over the positions of the entries: each node holds the
+// position of the latest-born known entry below it, the leftmost among
+// equals, or -1. times and known are the caller's, read as they change.
+class LatestKnownTree
+{
+public:
+    LatestKnownTree(const QVector<qint64> &times, const QVector<bool> &known)
+        : times(times)
+        , known(known)
+    {
+        count = times.size();
+        while (leaves < count)
+            leaves *= 2;
+        tree.fill(-1, 2 * leaves);
+        for (int i = 0; i < count; ++i)
+            tree[leaves + i] = known[i] ? i : -1;
+        for (int node = leaves - 1; node >= 1; --node)
+            tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    }
+
+    // The position's time or whether it is known changed.
+    void update(int position)
+    {
+        int node = leaves + position;
+        tree[node] = known[position] ? position : -1;
+        for (node /= 2; node >= 1; node /= 2)
+            tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    }
+
+    // The best known position in [from, count), or -1.
+    int bestFrom(int from) const
+    {
+        int best = -1;
+        int left = from + leaves;
+        int right = count - 1 + leaves;
+        QVector<int> rightNodes;
+        while (left <= right) {
+            if (left % 2 == 1)
+                best = better(best, tree[left++]);
+            if (right % 2 == 0)
+                rightNodes.append(tree[right--]);
+            left /= 2;
+            right /= 2;
+        }
+        for (int k = rightNodes.size() - 1; k >= 0; --k)
+            best = better(best, rightNodes.at(k));
+        return best;
+    }
+
+private:
+    int better(int a, int b) const
+    {
+        if (a < 0)
+            return b;
+        if (b < 0)
+            return a;
+        return times[b] > times[a] ? b : a; // a is left of b
+    }
+
+    const QVector<qint64> &times;
+    const QVector<bool> &known;
+    int count = 0;
+    int leaves = 1;
+    QVector<int> tree;
+};
+
+} // namespace
+
 // A selection sort, newest first: each pass takes the entry born latest from
 // the rest and swaps it into place. An entry with an unknown birth time
 // compares as equal to every other, as QDateTime::msecsTo does with an
@@ -213,59 +283,18 @@ QVector<int> VersionListing::newestFirstOrder(QVector<qint64> times, QVector<boo
         order[i] = i;
     if (count < 2)
         return order;
-    int leaves = 1;
-    while (leaves < count)
-        leaves *= 2;
-    // Each node holds the position of the latest-born known row below it,
-    // the leftmost among equals, or -1.
-    QVector<int> tree(2 * leaves, -1);
-    const auto better = [&](int a, int b) {
-        if (a < 0)
-            return b;
-        if (b < 0)
-            return a;
-        return times[b] > times[a] ? b : a; // a is left of b
-    };
-    const auto update = [&](int position) {
-        int node = leaves + position;
-        tree[node] = known[position] ? position : -1;
-        for (node /= 2; node >= 1; node /= 2)
-            tree[node] = better(tree[2 * node], tree[2 * node + 1]);
-    };
-    for (int i = 0; i < count; ++i)
-        tree[leaves + i] = known[i] ? i : -1;
-    for (int node = leaves - 1; node >= 1; --node)
-        tree[node] = better(tree[2 * node], tree[2 * node + 1]);
-    // The best known position in [from, count).
-    const auto bestFrom = [&](int from) {
-        int best = -1;
-        int left = from + leaves;
-        int right = count - 1 + leaves;
-        QVector<int> rightNodes;
-        while (left <= right) {
-            if (left % 2 == 1)
-                best = better(best, tree[left++]);
-            if (right % 2 == 0)
-                rightNodes.append(tree[right--]);
-            left /= 2;
-            right /= 2;
-        }
-        for (int k = rightNodes.size() - 1; k >= 0; --k)
-            best = better(best, rightNodes.at(k));
-        return best;
-    };
-
+    LatestKnownTree tree(times, known);
     for (int i = 0; i < count - 1; ++i) {
         if (!known[i])
             continue; // nothing compares as later than an unknown time
-        const int best = bestFrom(i);
+        const int best = tree.bestFrom(i);
         if (best == i || times[best] <= times[i])
             continue;
         std::swap(order[i], order[best]);
         std::swap(times[i], times[best]);
         std::swap(known[i], known[best]);
-        update(i);
-        update(best);
+        tree.update(i);
+        tree.update(best);
     }
     return order;
 }

@@ -21,9 +21,10 @@ public:
 
     // Reads the target's directory as it is now. Changes nothing on disk.
     static VersionListing read(const QFileInfo &targetFile);
-    // Reads only the link, what it names and the entries of these names (of
-    // the target's kind), with the folder's state: enough for an action on
-    // them, however many versions the folder holds. partial is set.
+    // Reads only the link, what it names where that is in the same folder,
+    // and the entries of these names (of the target's kind), with the
+    // folder's state: enough for an action on them, however many versions
+    // the folder holds. partial is set.
     static VersionListing readSome(const QFileInfo &targetFile, const QStringList &names);
     // What a partial listing leaves out may matter: the link or the version
     // it leads to has a second name (an action cut short), so that the

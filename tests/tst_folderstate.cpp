@@ -1,3 +1,4 @@
+#include "buildwatch.h"
 #include "folderstate.h"
 #include "safefs.h"
 #include "versiondir.h"
@@ -20,6 +21,7 @@ private slots:
     void write_onAFullDisk_leavesTheOldState();
     void manyMarks_readInLinearTime();
     void write_keepsOwnerAndMode();
+    void watch_damagedState_isTold();
 };
 
 void TestFolderState::read_data()
@@ -207,6 +209,25 @@ void TestFolderState::write_keepsOwnerAndMode()
     if (root)
         QCOMPARE(written.st_uid, uid_t(65534));
     QVERIFY(FolderState::read(dir.path()).follows(QStringLiteral("app.exe")));
+}
+
+// Where the state is damaged a watcher cannot tell whether a link follows:
+// it says so, rather than holding the link unheard.
+void TestFolderState::watch_damagedState_isTold()
+{
+    VersionDir dir;
+    dir.add(QStringLiteral("app-1.exe"), "1");
+    dir.link(QStringLiteral("app-1.exe"), QStringLiteral("app.exe"));
+    VersionDir::write(dir.path(QLatin1String(FolderState::FileName)), "{\"quillfen-state\": 1,");
+    BuildWatch watch;
+    QVector<ActionResult> told;
+    connect(&watch, &BuildWatch::followed, this,
+            [&](const QString &, const ActionResult &result) { told << result; });
+    watch.setTargets({QFileInfo(dir.path(QStringLiteral("app.exe")))});
+    QTRY_COMPARE(told.size(), 1);
+    QCOMPARE(told.first().refusal, ActionResult::StateUnreadable);
+    QVERIFY2(told.first().message.contains(QStringLiteral("is damaged")),
+             qPrintable(told.first().message));
 }
 
 QTEST_MAIN(TestFolderState)

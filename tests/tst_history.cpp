@@ -17,6 +17,7 @@ private slots:
     void read();
     void append_atTheSameTime_losesNoLine();
     void append_pastTheLimit_keepsNewestWholeLines();
+    void append_pastTheLimit_cannotRewrite_tellsWhy();
 
 private:
     QTemporaryDir state;
@@ -145,6 +146,33 @@ void TestHistory::append_pastTheLimit_keepsNewestWholeLines()
         ++newest[record.link];
     QCOMPARE(newest.value(QStringLiteral("/v/one.exe")), 300);
     QCOMPARE(newest.value(QStringLiteral("/v/two.exe")), 300);
+}
+
+// Where the history cannot be rewritten shorter (its folder takes no new
+// name), the line is still appended and the caller hears why it grew on.
+void TestHistory::append_pastTheLimit_cannotRewrite_tellsWhy()
+{
+    QFile::remove(History::filePath());
+    QString error;
+    QVERIFY(History::append(QStringLiteral("/v/app.exe"), QString(), QStringLiteral("/v/a.exe"),
+                            &error));
+    QFile file(History::filePath());
+    QVERIFY(file.open(QIODevice::Append));
+    const QByteArray line = "2026-12-01T00:00:00.000Z\t/v/old.exe\t/v/a.exe\t/v/b.exe\n";
+    while (file.size() <= (1 << 20))
+        file.write(line);
+    file.close();
+    const QString folder = QFileInfo(History::filePath()).absolutePath();
+    QCOMPARE(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}), 0);
+    const auto mutableAgain = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    });
+    QVERIFY(!History::append(QStringLiteral("/v/app.exe"), QStringLiteral("/v/a.exe"),
+                             QStringLiteral("/v/new.exe"), &error));
+    QVERIFY(!error.isEmpty());
+    bool ok = false;
+    QCOMPARE(History::read(&ok, &error).last().after, QStringLiteral("/v/new.exe"));
+    QVERIFY(file.size() > (1 << 20));
 }
 
 QTEST_MAIN(TestHistory)
