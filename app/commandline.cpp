@@ -208,7 +208,10 @@ void CommandLine::take(const CommandSpec *found, const QString &word)
         return;
     }
     command = found;
-    offending = word;
+    // The word a later problem of the command names; an earlier problem
+    // keeps its own.
+    if (problem == NoProblem)
+        offending = word;
 }
 
 void CommandLine::note(Problem found)

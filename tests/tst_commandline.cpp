@@ -384,6 +384,7 @@ trash the way back | link | --set app.exe app-2.exe | -e --trash app.exe app-1.e
 trash, not there as JSON | link |  | -e --trash app.exe app-9.exe --json | 0 | json:changed=false trashed=[] |  | app-1.exe
 history as JSON | link | --set app.exe app-2.exe | --history app.exe --json | 0 | json:0.link=DIR/app.exe 0.before=DIR/app-1.exe 0.after=DIR/app-2.exe 0.time~Z 1=null |  | app-2.exe
 unknown option with two dashes | link |  | -e --bogus | 2 |  | unknown option --bogus\nUsage: | app-1.exe
+unknown option before a command | link |  | -e --bogus --set app.exe app-2.exe | 2 |  | unknown option --bogus\nUsage: | app-1.exe
 two commands | link |  | -e --list --history | 2 |  | only one command | app-1.exe
 unknown single-dash option ignored | link |  | -x --list app.exe | 0 | VERSIONS |  | app-1.exe
 Qt's options kept | link |  | -platform offscreen --style Fusion -session s1 --list app.exe | 0 | VERSIONS |  | app-1.exe
