@@ -73,6 +73,8 @@ private slots:
     void listing_linkThroughAnotherSpelling_marksItsVersion();
     void longList_lastVersionReachedPickedRenamed_data();
     void longList_lastVersionReachedPickedRenamed();
+    void longList_lastVersionRenamedWhileListedAgain_data();
+    void longList_lastVersionRenamedWhileListedAgain();
     void longList_typedNamesKeptWhileScrolling();
     void longList_newVersionArrivesWithoutMovingTheView();
 
@@ -89,6 +91,11 @@ private:
         bar()->setValue(value);
         RowDriver::settle();
     }
+    // The folder's listing of the name, last of the list, is shown whole
+    // once the window has listed the folder on its watcher's word.
+    void verifyLastInViewOnceListed(const QString &name);
+    void makeHalfRenamed(const QString &from, const QString &to, bool linkFollowed);
+    void undoHalfRenamed(const QString &from, const QString &to);
     // The row shows whole in the view; the first that does.
     bool inView(const ExeFile *row) const;
     ExeFile *topRowInView() const;
@@ -128,6 +135,8 @@ private:
 
     QScopedPointer<VersionDir> dir;
     QScopedPointer<Body> body;
+    // The listings the watcher's quiet time has ended in.
+    int watcherListings = 0;
 };
 
 void TestBody::initTestCase()
@@ -155,6 +164,8 @@ void TestBody::cleanup()
 Body *TestBody::makeBody()
 {
     body.reset(new Body);
+    connect(body->findChild<QTimer *>(QStringLiteral("relist")), &QTimer::timeout, this,
+            [this] { ++watcherListings; });
     body->show();
     if (!QTest::qWaitForWindowExposed(body.data()))
         qWarning("the window was not exposed");
@@ -1048,17 +1059,114 @@ void TestBody::longList_lastVersionReachedPickedRenamed()
     QCOMPARE(current(), QStringList {last});
 
     typeName(rowNamed(last), QStringLiteral("app-last.exe"));
+    watcherListings = 0;
     QTest::keyClick(edit(rowNamed(QStringLiteral("app-last.exe")), "Name"), Qt::Key_Return);
     RowDriver::settle();
     QTRY_COMPARE(dir->linkTarget(QStringLiteral("app.exe")), QStringLiteral("app-last.exe"));
-    // The window lists again once the folder says it changed: on a loaded
-    // machine later than the disk.
-    const auto renamedInView = [this] {
-        const ExeFile *renamed = rowNamed(QStringLiteral("app-last.exe"));
-        return renamed && inView(renamed);
+    verifyLastInViewOnceListed(QStringLiteral("app-last.exe"));
+}
+
+// The moments the window may list the folder again while the last version
+// of a long list, scrolled to, is picked and renamed: the watcher's listing
+// comes whenever the event loop runs, on a loaded machine at any of them.
+enum class ListedAgain {
+    BeforeTyping,
+    WhileTyping,
+    NameAdded,
+    LinkFollowed,
+    BeforeOwnListing,
+    AfterOwnListing
+};
+Q_DECLARE_METATYPE(ListedAgain)
+
+void TestBody::longList_lastVersionRenamedWhileListedAgain_data()
+{
+    QTest::addColumn<ListedAgain>("moment");
+    QTest::newRow("before the typing") << ListedAgain::BeforeTyping;
+    QTest::newRow("while typing") << ListedAgain::WhileTyping;
+    QTest::newRow("new name added") << ListedAgain::NameAdded;
+    QTest::newRow("link followed") << ListedAgain::LinkFollowed;
+    QTest::newRow("before its own listing") << ListedAgain::BeforeOwnListing;
+    QTest::newRow("after its own listing") << ListedAgain::AfterOwnListing;
+}
+
+// The folder as the rename leaves it between its steps: the new name added
+// to the version, and maybe the link moved to it.
+void TestBody::makeHalfRenamed(const QString &from, const QString &to, bool linkFollowed)
+{
+    QVERIFY(::link(QFile::encodeName(dir->path(from)).constData(),
+                   QFile::encodeName(dir->path(to)).constData())
+            == 0);
+    if (linkFollowed) {
+        QVERIFY(QFile::remove(dir->path(QStringLiteral("app.exe"))));
+        dir->link(to, QStringLiteral("app.exe"));
+    }
+}
+
+void TestBody::undoHalfRenamed(const QString &from, const QString &to)
+{
+    QVERIFY(QFile::remove(dir->path(QStringLiteral("app.exe"))));
+    dir->link(from, QStringLiteral("app.exe"));
+    QVERIFY(QFile::remove(dir->path(to)));
+}
+
+void TestBody::longList_lastVersionRenamedWhileListedAgain()
+{
+    QFETCH(ListedAgain, moment);
+    openLongList();
+    const QString last = QStringLiteral("app-00000.exe"); // the oldest
+    const QString renamed = QStringLiteral("app-last.exe");
+    // Through the slot the watcher's quiet time ends in, in a turn of the
+    // event loop of its own.
+    const auto listAgain = [this] {
+        QVERIFY(QMetaObject::invokeMethod(body.data(), "changedTargets", Qt::QueuedConnection));
+        QCoreApplication::processEvents();
     };
-    QTRY_VERIFY(renamedInView());
-    QTRY_COMPARE(rowNames().constLast(), QStringLiteral("app-last.exe"));
+    scrollTo(bar()->maximum());
+    QCOMPARE(rowNames().constLast(), last);
+    clickSelect(rowNamed(last));
+    RowDriver::settle();
+    QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), last);
+    if (moment == ListedAgain::BeforeTyping)
+        listAgain();
+    ExeFile *row = rowNamed(last);
+    QVERIFY(row && inView(row));
+    QLineEdit *name = edit(row, "Name");
+    name->selectAll();
+    QTest::keyClicks(name, renamed.left(6));
+    if (moment == ListedAgain::WhileTyping)
+        listAgain();
+    QTest::keyClicks(name, renamed.mid(6));
+    if (moment == ListedAgain::NameAdded || moment == ListedAgain::LinkFollowed) {
+        // The listing sees the rename half done; the rename itself then
+        // runs on the folder as it was.
+        makeHalfRenamed(last, renamed, moment == ListedAgain::LinkFollowed);
+        listAgain();
+        undoHalfRenamed(last, renamed);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(name->text(), renamed);
+    watcherListings = 0;
+    QTest::keyClick(name, Qt::Key_Return);
+    if (moment == ListedAgain::BeforeOwnListing)
+        listAgain();
+    RowDriver::settle();
+    if (moment == ListedAgain::AfterOwnListing)
+        listAgain();
+    QTRY_COMPARE(dir->linkTarget(QStringLiteral("app.exe")), renamed);
+    verifyLastInViewOnceListed(renamed);
+}
+
+void TestBody::verifyLastInViewOnceListed(const QString &name)
+{
+    // The folder's changes are listed once their quiet time has passed;
+    // what the window shows then is what stays.
+    QTRY_VERIFY(watcherListings > 0
+                && !body->findChild<QTimer *>(QStringLiteral("relist"))->isActive());
+    QCOMPARE(rowNames().constLast(), name);
+    QVERIFY(inView(rowNamed(name)));
+    QCOMPARE(bar()->value(), bar()->maximum());
 }
 
 // The focused row stays with its focus, cursor and text; another row's

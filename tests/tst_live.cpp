@@ -71,6 +71,8 @@ private:
 
     QScopedPointer<VersionDir> dir;
     QScopedPointer<Body> body;
+    // The window heard of a change in the folder and began its quiet time.
+    bool heard = false;
 };
 
 // The window lists 150 ms after the last change it hears of; a loaded test
@@ -105,14 +107,26 @@ void TestLive::cleanup()
 void TestLive::makeBody()
 {
     body.reset(new Body);
+    // Connected after the window's own handler, which starts the quiet time.
+    connect(body->findChild<QFileSystemWatcher *>(QString(), Qt::FindDirectChildrenOnly),
+            &QFileSystemWatcher::directoryChanged, this,
+            [this] { heard = heard || quietTimer()->isActive(); });
     body->show();
     QVERIFY(QTest::qWaitForWindowExposed(body.data()));
 }
 
 void TestLive::waitForQuiet()
 {
-    QTest::qWait(Body::QuietMsecs + 50); // the change reaches the watcher
-    QTRY_VERIFY_WITH_TIMEOUT(!quietTimer()->isActive(), Heard);
+    // The changes made so far are in the watcher's queue: a turn of the
+    // event loop hears them, and the quiet time they start ends in a
+    // listing, whose own changes (a link it made) the next turn hears.
+    for (;;) {
+        heard = false;
+        QCoreApplication::processEvents();
+        if (!heard && !quietTimer()->isActive())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!quietTimer()->isActive(), Heard);
+    }
 }
 
 // One step, by the user in the window ("toLink", "pick NAME", "rename NAME

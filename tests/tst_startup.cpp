@@ -38,6 +38,9 @@ private:
     QScopedPointer<QTemporaryDir> dir;
     QProcess process;
     QByteArray errors;
+    // Qt's logging rules for the started program, where a test reads Qt's
+    // own account of what the program did.
+    QString loggingRules;
 };
 
 void TestStartup::init()
@@ -45,6 +48,7 @@ void TestStartup::init()
     dir.reset(new QTemporaryDir);
     QVERIFY(dir->isValid());
     errors.clear();
+    loggingRules.clear();
 }
 
 void TestStartup::cleanup()
@@ -86,6 +90,8 @@ void TestStartup::start(const QStringList &arguments, const QString &workingDir)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The user's own configuration folder stays out of the tests.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir->filePath(QStringLiteral("xdg")));
+    if (!loggingRules.isEmpty())
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDir);
     connect(
@@ -195,11 +201,17 @@ void TestStartup::missingConfigName_startsAnyway()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, name);
+    // Qt tells each window it paints, which it does once the program's event
+    // loop runs with the window on the screen.
+    loggingRules = QStringLiteral("qt.widgets.painting=true");
     start(arguments, dir->path());
     const QByteArray expected = "Can't open config file :  \"" + name.toUtf8() + "\"";
-    QTRY_VERIFY_WITH_TIMEOUT(errors.contains(expected), 20000);
-    QTest::qWait(300);
+    const QRegularExpression windowPainted(QStringLiteral("Syncing QRegion.* of Body\\("));
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(errors).contains(windowPainted)
+                                 || process.state() == QProcess::NotRunning,
+                             20000);
     QCOMPARE(process.state(), QProcess::Running);
+    QVERIFY(errors.contains(expected));
     QCOMPARE(errors.count("Can't open config file"), 1);
 }
 
