@@ -8,7 +8,7 @@ command -v lupdate >/dev/null || { echo "SKIP: lupdate is not installed"; exit 7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$source_dir/resources/tarnwick_ja_JP.ts" "$work/catalogue.ts"
-(cd "$source_dir" && lupdate -no-obsolete -locations none app disk versions ui \
+(cd "$source_dir" && lupdate -no-obsolete -locations none app disk messages versions ui config \
     -ts "$work/catalogue.ts") >"$work/lupdate.log" 2>&1 || { cat "$work/lupdate.log"; exit 1; }
 status=0
 grep -q "(0 new and" "$work/lupdate.log" || { echo "FAIL: texts missing from the catalogue:"; \
