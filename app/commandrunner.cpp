@@ -1,8 +1,7 @@
 #include "commandrunner.h"
 #include "commandregistry.h"
 #include "configstore.h"
-
-#include <QFileInfo>
+#include "errortext.h"
 
 CommandRunner::CommandRunner(const CommandLine &line)
     : line(line)
@@ -15,15 +14,10 @@ int CommandRunner::run()
     return out.answered(runCommand());
 }
 
-int CommandRunner::refuseConfiguration(const QString &fileName)
+int CommandRunner::refuseConfiguration(const Error &unread)
 {
-    const QFileInfo file(fileName);
-    const QString why = !file.exists() ? tr("there is no such file")
-        : !file.isFile()               ? tr("it is not a regular file")
-        : !file.isReadable()           ? tr("it cannot be read")
-                                       : tr("it is too large or cannot be read");
-    out.complain(tr("Could not read the configuration %1: %2").arg(file.absoluteFilePath(), why));
-    out.setKind(QStringLiteral("configuration"));
+    out.complain(ErrorText::of(unread));
+    out.setKind(Error::kindName(unread.kind));
     return out.answered(Output::Refused);
 }
 
@@ -45,8 +39,8 @@ int CommandRunner::runCommand()
     // A configured target that names no file in a folder is told at once;
     // the others stay usable.
     for (const ConfiguredTarget &target : qAsConst(targets)) {
-        if (!target.problem.isEmpty())
-            out.complain(target.refusalText());
+        if (target.problem.failed())
+            out.complain(ErrorText::of(target.leftOut()));
     }
     return CommandRegistry::create(line.command, line, out, targets)->run();
 }

@@ -22,7 +22,7 @@ public:
     // configuration read.
     int run();
     // Says that the configuration named cannot be read, and why.
-    int refuseConfiguration(const QString &fileName);
+    int refuseConfiguration(const Error &unread);
 
     // A time in milliseconds since the epoch, in ISO 8601 UTC with
     // milliseconds, as QDateTime writes it.

@@ -52,10 +52,16 @@ static int runWithoutWindow(int argc, char *argv[], const CommandLine &line)
     // A configuration named with -c or -config must be there; without one,
     // none found is an empty configuration, and nothing to say.
     const QString configFile = configFileName(options);
-    if (needsConfig && named && (!QFileInfo(configFile).isFile() || !config.readFile(configFile)))
-        return runner.refuseConfiguration(configFile);
+    if (needsConfig && named) {
+        // Only a file is read: a named one missing says nothing on debug.
+        const Error unread = QFileInfo(configFile).isFile() ? config.readFile(configFile)
+                                                            : ConfigStore::unreadable(configFile);
+        if (unread.failed())
+            return runner.refuseConfiguration(unread);
+    }
+    // One found but unreadable is told on debug output, and none is read.
     if (needsConfig && !named && !ConfigStore::foundFile(options).isEmpty())
-        config.readFile(configFile);
+        static_cast<void>(config.readFile(configFile));
     return runner.run();
 }
 
@@ -95,7 +101,8 @@ int main(int argc, char *argv[])
     // configuration reader finds the file's encoding itself instead.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("Shift-JIS"));
 #endif
-    config.readFile(configFileName(options));
+    // None read starts a window with no targets, which tells how to add one.
+    static_cast<void>(config.readFile(configFileName(options)));
     if (debugToFile(config))
         resetLog();
 

@@ -75,7 +75,20 @@ QString ConfigStore::decode(const QByteArray &bytes)
     return codec->toUnicode(bytes);
 }
 
-bool ConfigStore::readFile(const QString &fileName)
+Error ConfigStore::unreadable(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    const QStringList path {file.absoluteFilePath()};
+    if (!file.exists())
+        return Error(Error::Configuration, Error::ConfigMissing, path);
+    if (!file.isFile())
+        return Error(Error::Configuration, Error::ConfigNotRegular, path);
+    if (!file.isReadable())
+        return Error(Error::Configuration, Error::ConfigNotReadable, path);
+    return Error(Error::Configuration, Error::ConfigTooLarge, path);
+}
+
+Error ConfigStore::readFile(const QString &fileName)
 {
     QFile file(fileName);
     const QFileInfo info(fileName);
@@ -88,7 +101,7 @@ bool ConfigStore::readFile(const QString &fileName)
         bytes = file.read(MaxFileSize + 1);
     if (!readable || bytes.size() > MaxFileSize) {
         qDebug() << "Can't open config file : " << fileName;
-        return false;
+        return unreadable(fileName);
     }
     file.close();
 
@@ -109,7 +122,7 @@ bool ConfigStore::readFile(const QString &fileName)
         add(key, value, rest);
         allLines.last() = lineNumber;
     }
-    return true;
+    return Error();
 }
 
 void ConfigStore::add(const QString &key, const QString &value, const QString &rest)

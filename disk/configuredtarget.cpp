@@ -4,7 +4,6 @@
 #include "safefs.h"
 #include "texttokens.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 QVector<ConfiguredTarget> ConfiguredTarget::fromConfig(const ConfigStore &config)
@@ -45,37 +44,36 @@ ConfiguredTarget ConfiguredTarget::atPath(const QString &linkPath)
     return target;
 }
 
-QString ConfiguredTarget::problemOf(const QString &fileName, const QFileInfo &file)
+Error ConfiguredTarget::problemOf(const QString &fileName, const QFileInfo &file)
 {
     // An absolute link path names its folder itself.
     const QString name = QDir::isAbsolutePath(fileName) ? QFileInfo(fileName).fileName() : fileName;
     if (name.isEmpty())
-        return tr("the link's name is empty");
+        return Error(Error::Configuration, Error::LinkNameEmpty);
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return tr("%1 names a folder, not a file").arg(fileName);
+        return Error(Error::Configuration, Error::LinkNameIsFolder, {fileName});
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))
 #ifdef Q_OS_WIN
         || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'))
 #endif
     )
-        return tr("the link's name %1 holds a folder separator; name the folder as DIR")
-            .arg(fileName);
+        return Error(Error::Configuration, Error::LinkNameHasSeparator, {fileName});
     const QFileInfo parts(name);
     if (parts.completeBaseName().isEmpty() && parts.suffix().isEmpty())
-        return tr("the link's name %1 has neither a base name nor a suffix").arg(fileName);
+        return Error(Error::Configuration, Error::LinkNameHasNoParts, {fileName});
     if (file.isDir())
-        return tr("%1 is a folder, not a link").arg(file.absoluteFilePath());
+        return Error(Error::Configuration, Error::LinkIsFolder, {file.absoluteFilePath()});
     if (name == QLatin1String(FolderState::FileName))
-        return tr("%1 is the name of Quillfen's own file in each folder").arg(fileName);
-    return QString();
+        return Error(Error::Configuration, Error::LinkNameIsState, {fileName});
+    return Error();
 }
 
-QString ConfiguredTarget::refusalText() const
+Error ConfiguredTarget::leftOut() const
 {
     if (line <= 0)
-        return tr("The target %1 is left out: %2").arg(label(), problem);
-    return tr("line %1: the target %2 is left out: %3")
-        .arg(QString::number(line), label(), problem);
+        return Error(Error::Configuration, Error::TargetLeftOut, {label()}).because(problem);
+    return Error(Error::Configuration, Error::TargetLeftOutAtLine, {QString::number(line), label()})
+        .because(problem);
 }
 
 QString ConfiguredTarget::label() const
@@ -83,34 +81,36 @@ QString ConfiguredTarget::label() const
     return directory + QLatin1Char(':') + fileName;
 }
 
-int ConfiguredTarget::find(const QVector<ConfiguredTarget> &targets, const QString &name,
-                           QString *error)
+Error ConfiguredTarget::find(const QVector<ConfiguredTarget> &targets, const QString &name,
+                             int *index)
 {
     for (int i = 0; i < targets.size(); ++i) {
-        if (targets.at(i).label() == name)
-            return i;
+        if (targets.at(i).label() == name) {
+            *index = i;
+            return Error();
+        }
     }
     QVector<int> named;
     for (int i = 0; i < targets.size(); ++i) {
         if (targets.at(i).fileName == name || targets.at(i).file.fileName() == name)
             named.append(i);
     }
-    if (named.size() == 1)
-        return named.first();
+    if (named.size() == 1) {
+        *index = named.first();
+        return Error();
+    }
     if (named.size() > 1) {
         QStringList labels;
         for (int i : qAsConst(named))
             labels << targets.at(i).label();
-        *error
-            = QCoreApplication::translate("ConfiguredTarget", "%1 names more than one target: %2")
-                  .arg(name, labels.join(QLatin1String(", ")));
-        return -1;
+        return Error(Error::NoSuchTarget, Error::TargetAmbiguous,
+                     {name, labels.join(QLatin1String(", "))});
     }
     bool isNumber = false;
     const int number = name.toInt(&isNumber, 10);
-    if (isNumber && number >= 1 && number <= targets.size())
-        return number - 1;
-    *error
-        = QCoreApplication::translate("ConfiguredTarget", "No target %1 is configured").arg(name);
-    return -1;
+    if (isNumber && number >= 1 && number <= targets.size()) {
+        *index = number - 1;
+        return Error();
+    }
+    return Error(Error::NoSuchTarget, Error::TargetNotConfigured, {name});
 }

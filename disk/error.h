@@ -4,6 +4,7 @@
 #include "fserror.h"
 
 #include <QStringList>
+#include <QVector>
 
 // What went wrong, as a value: its kind (a fixed list that scripts and the
 // exit status go by), which case of that kind it is (what a face tells the
@@ -47,6 +48,38 @@ public:
 
         // The folder's state, the configuration, the doctor, the checks.
         FirstFolderCase = 1000,
+        // The configuration file, by its absolute path.
+        ConfigMissing,
+        ConfigNotRegular,
+        ConfigNotReadable,
+        ConfigTooLarge,
+        // A target's link name (as written) or path, where it can be no target.
+        LinkNameEmpty,
+        LinkNameIsFolder,
+        LinkNameHasSeparator,
+        LinkNameHasNoParts,
+        LinkIsFolder,
+        LinkNameIsState,
+        // A configured target left out, by its label (after its line where it
+        // has one); its link's error is the cause.
+        TargetLeftOut,
+        TargetLeftOutAtLine,
+        // A target as the user named it; the labels of those it may be.
+        TargetAmbiguous,
+        TargetNotConfigured,
+        // The folder's state, by its path; then what was found in it.
+        StateNotRegular,
+        StateTooLarge, // the most, in MiB
+        StateNotRead, // the system's error
+        StateKeyTwice, // the key
+        StateNotJson, // the parser's words, the byte
+        StateNotOurs,
+        StateUnknownFormat, // the format
+        StateMisshapen, // the key
+        // Writing the folder's state, by its path.
+        StateLeftAsItIs, // the reading's error is the cause
+        StateWouldBeTooLarge, // the most, in MiB
+        StateNotWritten, // the system's error
     };
 
     Error() = default;
@@ -56,6 +89,14 @@ public:
         , names(names)
         , system(system)
     {
+    }
+
+    // This error, told as what came of the one beneath.
+    Error because(const Error &beneath) const
+    {
+        Error told = *this;
+        told.cause = {beneath};
+        return told;
     }
 
     bool failed() const { return kind != NoError; }
@@ -70,6 +111,7 @@ public:
     Case what = NoCase;
     QStringList names;
     FsError system;
+    QVector<Error> cause; // the error beneath, where this one wraps one
 };
 
 #endif // ERROR_H

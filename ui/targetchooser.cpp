@@ -1,6 +1,7 @@
 #include "targetchooser.h"
 #include "configstore.h"
 #include "configuredtarget.h"
+#include "errortext.h"
 
 #include <QComboBox>
 
@@ -11,11 +12,11 @@ QStringList TargetChooser::fill(QComboBox *chooser)
 {
     QStringList refused;
     for (const ConfiguredTarget &target : ConfiguredTarget::fromConfig(config)) {
-        if (target.problem.isEmpty()) {
+        if (!target.problem.failed()) {
             chooser->addItem(target.label(), QVariant::fromValue(target.file));
             chooser->setItemData(chooser->count() - 1, target.check, CheckRole);
         } else
-            refused << target.refusalText();
+            refused << ErrorText::of(target.leftOut());
     }
     return refused;
 }

@@ -1,6 +1,7 @@
 #include "command.h"
 #include "commandline.h"
 #include "configuredtarget.h"
+#include "errortext.h"
 #include "output.h"
 #include "versionlisting.h"
 
@@ -15,8 +16,8 @@ Command::Command(const CommandLine &line, Output &out, QVector<ConfiguredTarget>
 
 int Command::targetIndex(const QString &operand)
 {
-    QString error;
-    int index = ConfiguredTarget::find(targets, operand, &error);
+    int index = -1;
+    const Error unknown = ConfiguredTarget::find(targets, operand, &index);
     // A link's absolute path names its target, configured or not, so that a
     // host needs no configuration to be driven.
     if (index < 0 && QDir::isAbsolutePath(operand)) {
@@ -30,12 +31,13 @@ int Command::targetIndex(const QString &operand)
     }
     out.setKind(QStringLiteral("no-such-target"));
     if (index < 0) {
-        out.complain(error);
+        out.complain(ErrorText::of(unknown));
         return -1;
     }
     // Nothing is done to a target that names no file of its own.
-    if (!targets.at(index).problem.isEmpty()) {
-        out.complain(tr("%1 is no target: %2").arg(operand, targets.at(index).problem));
+    if (targets.at(index).problem.failed()) {
+        out.complain(
+            tr("%1 is no target: %2").arg(operand, ErrorText::of(targets.at(index).problem)));
         return -1;
     }
     out.setKind(QString());
@@ -73,7 +75,7 @@ bool Command::namedTargets(const QStringList &operands, QVector<QFileInfo> *link
 {
     if (operands.isEmpty()) {
         for (const ConfiguredTarget &target : qAsConst(targets)) {
-            if (target.problem.isEmpty())
+            if (!target.problem.failed())
                 links->append(target.file);
         }
         return true;

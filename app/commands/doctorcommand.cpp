@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "configstore.h"
 #include "configuredtarget.h"
+#include "errortext.h"
 #include "output.h"
 
 #include <QJsonArray>
@@ -34,8 +35,8 @@ DoctorCommand::Found DoctorCommand::configurationProblems() const
         return tr("edit line %1 of %2").arg(QString::number(number), configFile);
     };
     for (const ConfiguredTarget &target : qAsConst(targets)) {
-        if (!target.problem.isEmpty())
-            found.append({target.label(), {target.refusalText(), edit(target.line)}});
+        if (target.problem.failed())
+            found.append({target.label(), {ErrorText::of(target.leftOut()), edit(target.line)}});
     }
     for (const int i : config.unknownEntries()) {
         found.append({configFile,

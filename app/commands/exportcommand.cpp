@@ -2,6 +2,7 @@
 #include "actionresult.h"
 #include "commandline.h"
 #include "configuredtarget.h"
+#include "errortext.h"
 #include "jsonkeys.h"
 #include "output.h"
 #include "textescape.h"
@@ -144,11 +145,11 @@ QJsonObject ImportCommand::apply(const QJsonObject &entry)
     linkPath = QDir(folder).absoluteFilePath(linkName);
     QStringList problems;
     const ConfiguredTarget target = ConfiguredTarget::atPath(linkPath);
-    if (!QDir::isAbsolutePath(folder) || !target.problem.isEmpty())
+    if (!QDir::isAbsolutePath(folder) || target.problem.failed())
         problems << tr("%1 is no target: %2")
                         .arg(linkPath,
-                             target.problem.isEmpty() ? tr("the folder is not absolute")
-                                                      : target.problem);
+                             target.problem.failed() ? ErrorText::of(target.problem)
+                                                     : tr("the folder is not absolute"));
     else
         applyTo(target.file, entry, &problems);
     for (const QString &problem : qAsConst(problems))

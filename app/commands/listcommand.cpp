@@ -1,6 +1,7 @@
 #include "listcommand.h"
 #include "commandline.h"
 #include "configuredtarget.h"
+#include "errortext.h"
 #include "output.h"
 #include "safefs.h"
 #include "textescape.h"
@@ -24,7 +25,7 @@ int ListCommand::listTargets()
     QStringList names;
     for (int i = 0; i < targets.size(); ++i) {
         const ConfiguredTarget &target = targets.at(i);
-        if (!target.problem.isEmpty()) {
+        if (target.problem.failed()) {
             listRefused(i + 1, &all);
         } else if (line.null) {
             if (!names.contains(target.file.fileName()))
@@ -53,10 +54,10 @@ void ListCommand::listRefused(int number, QJsonArray *all)
                                  {QStringLiteral("dir"), target.directory},
                                  {QStringLiteral("name"), target.fileName},
                                  {QStringLiteral("state"), QStringLiteral("refused")},
-                                 {QStringLiteral("error"), target.problem}});
+                                 {QStringLiteral("error"), ErrorText::of(target.problem)}});
     else if (!line.null)
-        Output::printFields(
-            {QString::number(number), target.label(), tr("(left out: %1)").arg(target.problem)});
+        Output::printFields({QString::number(number), target.label(),
+                             tr("(left out: %1)").arg(ErrorText::of(target.problem))});
 }
 
 QJsonObject ListCommand::targetJson(int number, const VersionListing &listing) const

@@ -1,0 +1,50 @@
+#include "errortext.h"
+
+#include <QtTest>
+
+// Each case of the folder's errors is told, with every name it is given.
+class TestErrorText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folderCase_tellsEveryName_data();
+    void folderCase_tellsEveryName();
+};
+
+void TestErrorText::folderCase_tellsEveryName_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("names");
+    const QVector<QPair<Error::Case, int>> cases {
+        {Error::ConfigMissing, 1},        {Error::ConfigNotRegular, 1},
+        {Error::ConfigNotReadable, 1},    {Error::ConfigTooLarge, 1},
+        {Error::LinkNameEmpty, 0},        {Error::LinkNameIsFolder, 1},
+        {Error::LinkNameHasSeparator, 1}, {Error::LinkNameHasNoParts, 1},
+        {Error::LinkIsFolder, 1},         {Error::LinkNameIsState, 1},
+        {Error::TargetLeftOut, 1},        {Error::TargetLeftOutAtLine, 2},
+        {Error::TargetAmbiguous, 2},      {Error::TargetNotConfigured, 1},
+    };
+    for (const auto &told : cases)
+        QTest::addRow("case %d", told.first) << int(told.first) << told.second;
+}
+
+void TestErrorText::folderCase_tellsEveryName()
+{
+    QFETCH(int, what);
+    QFETCH(int, names);
+    QStringList given;
+    for (int i = 0; i < names; ++i)
+        given << QStringLiteral("<name %1>").arg(i);
+    const Error beneath(Error::Configuration, Error::LinkNameIsFolder,
+                        {QStringLiteral("<beneath>")});
+    const Error error = Error(Error::Io, Error::Case(what), given).because(beneath);
+    const QString text = ErrorText::of(error);
+    QVERIFY(!text.isEmpty());
+    for (const QString &name : qAsConst(given))
+        QVERIFY2(text.contains(name), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1Char('%')), qPrintable(text));
+}
+
+QTEST_MAIN(TestErrorText)
+#include "tst_errortext.moc"
