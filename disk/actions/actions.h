@@ -379,10 +379,31 @@ private:
     QStringList wanted;
 };
 
+// The clean-up of an apply: in a dry run, Back returns to where a step
+// before would have moved the link from, where one would have.
+class ApplyCleanUpAction : public TrashAction
+{
+public:
+    ApplyCleanUpAction(const FolderSession &session, int keep,
+                       const std::optional<QString> &plannedPrevious)
+        : TrashAction(session, QStringList(), nullptr)
+        , keep(keep)
+        , plannedPrevious(plannedPrevious)
+    {
+    }
+
+protected:
+    QStringList chosen(const VersionListing &listing, ActionResult *result) override;
+
+private:
+    int keep = 0;
+    const std::optional<QString> &plannedPrevious;
+};
+
 // Brings one target to a wanted state as one action: each part a step of
-// its own kind, planned in order. A real run plans each step on the folder
-// as the steps before left it, under the one lock; a dry run plans them all
-// on the folder as it is. The first refusal ends it.
+// its own kind, planned in order, each on the folder as the steps before
+// left it, under the one lock; in a dry run, as they would leave it (see
+// seeAsPlanned). The first refusal ends it.
 class ApplyAction : public FolderAction
 {
 public:
@@ -402,6 +423,7 @@ private:
     const FolderSession &session;
     std::vector<std::unique_ptr<FolderAction>> steps;
     std::function<ActionResult()> linkCheck;
+    std::optional<QString> plannedPrevious; // in a dry run, once the link would move
     bool followsBefore = false;
     QStringList keptBefore;
 };

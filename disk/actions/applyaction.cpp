@@ -3,6 +3,8 @@
 #include "actions.h"
 #include "versionactions.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 using Step = ActionResult::Step;
@@ -36,7 +38,8 @@ ApplyAction::ApplyAction(const FolderSession &session, const WantedState &wanted
     if (wanted.kept)
         steps.push_back(std::make_unique<KeptAction>(session, *wanted.kept));
     if (wanted.keep)
-        steps.push_back(std::make_unique<CleanUpAction>(session, *wanted.keep));
+        steps.push_back(
+            std::make_unique<ApplyCleanUpAction>(session, *wanted.keep, plannedPrevious));
 }
 
 ActionResult ApplyAction::check()
@@ -109,16 +112,70 @@ static bool joinStep(ActionResult *all, const ActionResult &step)
     return false;
 }
 
-// The marks a step would set, set in a dry run's listing for the steps after
-// it; a moved link or a version moved away they do not see.
-static void markAsPlanned(VersionListing *listing, const QVector<Step> &plan)
+// A version a dry run would bring in, as the newest.
+static void addPlanned(VersionListing *listing, const QString &name)
+{
+    VersionEntry entry;
+    entry.name = name;
+    entry.path = listing->dir.absoluteFilePath(name);
+    entry.isFile = true;
+    entry.identity = "planned:" + name.toUtf8();
+    entry.modifiedMsecs = QDateTime::currentMSecsSinceEpoch(); // just written, as it would be
+    listing->entries.prepend(entry);
+    if (listing->targetIndex >= 0)
+        ++listing->targetIndex;
+}
+
+// The link a dry run would move; Back would then return to where it led.
+static void pointPlanned(VersionListing *listing, const QString &name,
+                         std::optional<QString> *previous)
+{
+    const int index = listing->indexOf(name);
+    if (listing->targetIndex < 0 || index < 0)
+        return;
+    VersionEntry &link = listing->entries[listing->targetIndex];
+    const int current = listing->currentIndex();
+    *previous = current >= 0 ? listing->entries.at(current).path : QString();
+    link.namedIdentity = link.reachedIdentity = listing->entries.at(index).identity;
+}
+
+static void removePlanned(VersionListing *listing, const QString &name)
+{
+    const int index = listing->indexOf(name);
+    if (index < 0 || index == listing->targetIndex)
+        return;
+    listing->entries.remove(index);
+    if (listing->targetIndex > index)
+        --listing->targetIndex;
+}
+
+// The folder as a dry run's steps would leave it, for the steps after them.
+static void seeAsPlanned(VersionListing *listing, const QVector<Step> &plan,
+                         std::optional<QString> *previous)
 {
     const QString linkName = listing->linkName();
     for (const Step &step : plan) {
-        if (step.kind == Step::Follow || step.kind == Step::Hold)
+        switch (step.kind) {
+        case Step::Follow:
+        case Step::Hold:
             listing->state.setFollows(linkName, step.kind == Step::Follow);
-        else if (step.kind == Step::Keep || step.kind == Step::Unkeep)
+            break;
+        case Step::Keep:
+        case Step::Unkeep:
             listing->state.setKept(linkName, step.names.at(0), step.kind == Step::Keep);
+            break;
+        case Step::CopyIn:
+            addPlanned(listing, step.names.at(1));
+            break;
+        case Step::PointLink:
+            pointPlanned(listing, step.names.at(2), previous);
+            break;
+        case Step::Trash:
+            removePlanned(listing, step.names.at(0));
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -129,12 +186,12 @@ Plan ApplyAction::plan(const VersionListing &listing)
     // A real run plans each step in apply, once the steps before are taken.
     if (!session.settings.dryRun)
         return all;
-    VersionListing marked = listing;
+    VersionListing planned = listing;
     for (const auto &step : steps) {
-        const Plan planned = step->plan(marked);
-        if (!joinStep(&all.result, planned.result))
+        const Plan one = step->plan(planned);
+        if (!joinStep(&all.result, one.result))
             break;
-        markAsPlanned(&marked, planned.result.plan);
+        seeAsPlanned(&planned, one.result.plan, &plannedPrevious);
     }
     return all;
 }
@@ -203,4 +260,13 @@ ActionResult KeptAction::apply(const Plan &plan, const VersionListing &listing)
             state.setKept(listing.linkName(), step.names.at(0), step.kind == Step::Keep);
     });
     return written.ok ? plan.result : written;
+}
+
+QStringList ApplyCleanUpAction::chosen(const VersionListing &listing, ActionResult *result)
+{
+    const QString previous = plannedPrevious
+        ? *plannedPrevious
+        : VersionActions::previousVersion(steps.session.settings.target);
+    result->kept = VersionActions::keptVersions(listing, previous);
+    return VersionActions::pruneCandidates(listing, keep, previous);
 }
