@@ -65,30 +65,40 @@ QStringList namesOf(const QJsonValue &value)
 
 ApplyCommand::Document ApplyCommand::parsed(const QByteArray &text)
 {
-    Document document;
     QJsonParseError error {};
     // Looked for before the parse, which loses memory over a key given twice.
     const QString repeated = JsonKeys::firstRepeated(text);
     const QJsonDocument json = QJsonDocument::fromJson(text, &error);
     const QJsonObject object = json.object();
-    if (!repeated.isEmpty())
-        document.problem = tr("the key \"%1\" is given twice in one object").arg(repeated);
-    else if (error.error != QJsonParseError::NoError)
-        document.problem = error.errorString();
-    else if (!json.isObject())
-        document.problem = tr("it is no JSON object");
-    for (auto key = object.begin(); key != object.end() && document.problem.isEmpty(); ++key) {
+    Document document {object.value(QStringLiteral("target")).toString(), wantedIn(object),
+                       QString()};
+    document.problem = !repeated.isEmpty()
+        ? tr("the key \"%1\" is given twice in one object").arg(repeated)
+        : error.error != QJsonParseError::NoError ? error.errorString()
+        : !json.isObject()                        ? tr("it is no JSON object")
+                                                  : partsProblem(object);
+    if (document.problem.isEmpty())
+        document.problem = meaningProblem(document);
+    return document;
+}
+
+QString ApplyCommand::partsProblem(const QJsonObject &object)
+{
+    for (auto key = object.begin(); key != object.end(); ++key) {
         const auto part = std::find_if(std::begin(Parts), std::end(Parts), [&](const Part &p) {
             return key.key() == QLatin1String(p.key);
         });
         if (part == std::end(Parts))
-            document.problem = tr("\"%1\" is no part of a target's state").arg(key.key());
-        else if (!isOfKind(key.value(), part->kind))
-            document.problem
-                = tr("\"%1\" is not %2").arg(key.key(), tr(KindNames[int(part->kind)]));
+            return tr("\"%1\" is no part of a target's state").arg(key.key());
+        if (!isOfKind(key.value(), part->kind))
+            return tr("\"%1\" is not %2").arg(key.key(), tr(KindNames[int(part->kind)]));
     }
-    WantedState &wanted = document.wanted;
-    document.target = object.value(QStringLiteral("target")).toString();
+    return QString();
+}
+
+WantedState ApplyCommand::wantedIn(const QJsonObject &object)
+{
+    WantedState wanted;
     wanted.version = object.value(QStringLiteral("version")).toString();
     wanted.previous = object.value(QStringLiteral("previous")).toBool();
     wanted.source = object.value(QStringLiteral("source")).toString();
@@ -100,18 +110,21 @@ ApplyCommand::Document ApplyCommand::parsed(const QByteArray &text)
         wanted.kept = namesOf(object.value(QStringLiteral("kept")));
     if (object.contains(QStringLiteral("keep")))
         wanted.keep = object.value(QStringLiteral("keep")).toInt();
+    return wanted;
+}
+
+QString ApplyCommand::meaningProblem(const Document &document)
+{
+    const WantedState &wanted = document.wanted;
     const int moves
         = int(!wanted.version.isEmpty()) + int(wanted.previous) + int(!wanted.source.isEmpty());
-    if (!document.problem.isEmpty())
-        return document;
-    document.problem = document.target.isEmpty() ? tr("it names no target")
+    return document.target.isEmpty() ? tr("it names no target")
         : moves > 1 ? tr("only one of \"version\", \"previous\" and \"source\" may be given")
         : wanted.use && wanted.source.isEmpty() ? tr("\"use\" goes only with \"source\"")
         : wanted.follows.value_or(false) && wanted.movesLink()
         ? tr("\"follows\": true cannot go with \"version\", \"previous\" or \"use\": the link "
              "would move on every run")
         : QString();
-    return document;
 }
 
 QByteArray ApplyCommand::readFile()

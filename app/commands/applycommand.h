@@ -30,6 +30,11 @@ protected:
     ActionResult act(const QFileInfo &link) override;
 
 private:
+    // Why the object holds a key of no part, or a value of another kind.
+    static QString partsProblem(const QJsonObject &object);
+    static WantedState wantedIn(const QJsonObject &object);
+    // Why the parts, each well formed, make no state to bring about.
+    static QString meaningProblem(const Document &document);
     QByteArray readFile();
     int refuse(const QString &why);
     // What a switch whose check failed left changed besides the link.
