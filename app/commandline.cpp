@@ -283,6 +283,8 @@ bool CommandLine::targetNeedsNoConfiguration() const
     case CommandSpec::NoTarget:
         // An import names each link by its absolute path.
         return true;
+    case CommandSpec::InDocument:
+        return false;
     case CommandSpec::EveryTarget:
         for (const QString &operand : operands) {
             if (!isLinkPath(operand))
@@ -334,8 +336,8 @@ QString CommandLine::problemText() const
     case ExtraOperand:
         return tr("%1: too many arguments").arg(offending);
     case CheckAlone:
-        return tr("--check goes only with --set, --previous, --follow or --add --use, and "
-                  "--check-timeout only with --check");
+        return tr("--check goes only with --set, --previous, --follow, --add --use or --apply, "
+                  "and --check-timeout only with --check");
     case BadTimeout:
         return tr("--check-timeout takes a number of seconds from 1 to %1, not %2")
             .arg(QString::number(SwitchCheck::MaxTimeoutSecs), offending);
@@ -369,6 +371,7 @@ QString CommandLine::usage()
               "       quillfen --watch [TARGET...] [--json]\n"
               "       quillfen --export [TARGET...]\n"
               "       quillfen --import FILE [--dry-run] [--json]\n"
+              "       quillfen --apply FILE [--check COMMAND] [--force] [--dry-run] [--json]\n"
               "       quillfen --record TARGET [VERSION...] [--dry-run] [--json]\n"
               "       quillfen --verify [TARGET [VERSION...]] [--json]\n"
               "       quillfen --run TARGET VERSION [-- ARG...]\n"
@@ -418,6 +421,10 @@ static const char HelpText[] = QT_TRANSLATE_NOOP(
     "                       in use, whether it follows, the versions kept\n"
     "  --import FILE        apply such a file (\"-\" reads standard input): point\n"
     "                       each link, set following and keep marks\n"
+    "  --apply FILE         bring one target to the state a JSON object in FILE\n"
+    "                       wants (\"-\" reads standard input), as one action: its\n"
+    "                       link, a version brought in, versions moved to the\n"
+    "                       trash, following, keep marks and a clean-up\n"
     "  --record TARGET [VERSION...]\n"
     "                       record the SHA-256 of the versions named (of every\n"
     "                       version without a record, where none is); --add records\n"
@@ -432,13 +439,14 @@ static const char HelpText[] = QT_TRANSLATE_NOOP(
     "  --doctor [TARGET...] check each target (all where none is named) and print\n"
     "                       each problem with the command that mends it; exit\n"
     "                       status 1 where there is one. Changes nothing\n"
-    "  --check COMMAND      with --set, --previous, --follow or --add --use: after\n"
-    "                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK\n"
-    "                       and QUILLFEN_VERSION in its environment); where it fails\n"
-    "                       or outlasts --check-timeout SECONDS (60; 1 to 86400),\n"
-    "                       the link is pointed back and held, and the exit status\n"
-    "                       is 1 (3 where something stays changed: a link that led\n"
-    "                       nowhere before, a plain file set aside, a version added)\n"
+    "  --check COMMAND      with --set, --previous, --follow, --add --use or --apply:\n"
+    "                       after the switch, run COMMAND with /bin/sh -c\n"
+    "                       (QUILLFEN_LINK and QUILLFEN_VERSION in its environment);\n"
+    "                       where it fails or outlasts --check-timeout SECONDS (60;\n"
+    "                       1 to 86400), the link is pointed back and held, and the\n"
+    "                       exit status is 1 (3 where something stays changed: a\n"
+    "                       link that led nowhere before, a plain file set aside, a\n"
+    "                       version added)\n"
     "  --dry-run            with a command that changes something: say what it\n"
     "                       would do, and change nothing\n"
     "  --json               print one JSON document instead of text\n"
@@ -480,5 +488,6 @@ QString CommandLine::noDisplayText()
               "WAYLAND_DISPLAY are not set).\n"
               "These work without one: --list, --set, --to-link, --rename, --previous, "
               "--history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, "
-              "--export, --import, --record, --verify, --run, --doctor, --help and --version.\n");
+              "--export, --import, --apply, --record, --verify, --run, --doctor, --help and "
+              "--version.\n");
 }

@@ -2,6 +2,7 @@
 #define COMMANDREGISTRY_H
 
 #include "addcommand.h"
+#include "applycommand.h"
 #include "doctorcommand.h"
 #include "exportcommand.h"
 #include "followcommand.h"
@@ -58,7 +59,7 @@ using CommandRegistry
     = CommandList<ListCommand, SetCommand, PreviousCommand, ToLinkCommand, RenameCommand,
                   HistoryCommand, AddCommand, PruneCommand, TrashCommand, FollowCommand,
                   HoldCommand, KeepCommand, UnkeepCommand, WatchCommand, ExportCommand,
-                  ImportCommand, RecordCommand, VerifyCommand, RunCommand, DoctorCommand,
-                  HelpCommand, VersionCommand>;
+                  ImportCommand, ApplyCommand, RecordCommand, VerifyCommand, RunCommand,
+                  DoctorCommand, HelpCommand, VersionCommand>;
 
 #endif // COMMANDREGISTRY_H

@@ -20,6 +20,7 @@ struct CommandSpec
         FirstTarget, // the first operand, where there is one
         EveryTarget, // every operand
         NoTarget, // none that the configuration names
+        InDocument, // the one the document read names: the configuration is read
         Answer, // nothing: help and the version, answered whatever else is asked
     };
 

@@ -5,6 +5,7 @@
 #include "actions/foldersession.h"
 #include "safefs.h"
 #include "versionlisting.h"
+#include "wantedstate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -98,6 +99,10 @@ public:
     // Marks the version as kept on purpose (no clean-up moves it), or
     // removes the mark.
     ActionResult keep(const QString &version, bool on);
+
+    // Brings the target to the wanted state as one action (see WantedState);
+    // nothing is written where it is so already.
+    AppliedState apply(const WantedState &wanted);
 
     // Hashes the versions named (all without a record, where none is) and
     // records their content with the folder's state.

@@ -48,8 +48,8 @@ _quillfen()
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
             --list | --set | --to-link | --rename | --previous | --history | --add | --trash | --prune \
-                | --follow | --hold | --keep | --unkeep | --watch | --export | --import | --record \
-                | --verify | --run | --doctor)
+                | --follow | --hold | --keep | --unkeep | --watch | --export | --import | --apply \
+                | --record | --verify | --run | --doctor)
                 command=${COMP_WORDS[i]}
                 at=$i
                 ;;
@@ -73,6 +73,7 @@ _quillfen()
 --watch
 --export
 --import
+--apply
 --record
 --verify
 --run
@@ -95,7 +96,7 @@ WORDS
         return
     fi
     local operand=$((COMP_CWORD - at))
-    if [[ $command == --import ]]; then
+    if [[ $command == --import || $command == --apply ]]; then
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     elif ((operand == 1)) || [[ $command == --watch || $command == --export || $command == --doctor ]]; then

@@ -30,25 +30,37 @@ for host in h1 h2 h3; do
         >>"$work/hosts"
 done
 
-# play NAME 'changed=N failed=N' TASKS [OPTIONS]: runs the tasks on every
-# host and checks each host's recap line.
+# Every quillfen the modules start goes through this, which counts them.
+cat >"$work/quillfen" <<WRAPPER
+#!/bin/sh
+echo "\$*" >>"\$QUILLFEN_CALLS"
+exec "$binary" "\$@"
+WRAPPER
+chmod +x "$work/quillfen"
+
+# [calls=N] play NAME 'changed=N failed=N' TASKS [OPTIONS]: runs the tasks on
+# every host and checks each host's recap line, and that each host saw N
+# quillfen calls where calls is given.
 play() {
     local name=$1 want=$2 tasks=$3 host
     cat >"$work/$name.yml" <<PLAY
 - hosts: all
   gather_facts: false
-  environment: {XDG_DATA_HOME: "{{ dir }}/data", XDG_STATE_HOME: "{{ dir }}/state"}
+  environment: {XDG_DATA_HOME: "{{ dir }}/data", XDG_STATE_HOME: "{{ dir }}/state", QUILLFEN_CALLS: "{{ dir }}/calls"}
   module_defaults:
-    quillfen.quillfen.version: {config: "{{ dir }}/config.cfg", executable: "$binary"}
-    quillfen.quillfen.version_info: {config: "{{ dir }}/config.cfg", executable: "$binary"}
+    quillfen.quillfen.version: {config: "{{ dir }}/config.cfg", executable: "$work/quillfen"}
+    quillfen.quillfen.version_info: {config: "{{ dir }}/config.cfg", executable: "$work/quillfen"}
   tasks:
 $tasks
 PLAY
     shift 3
+    for host in h1 h2 h3; do : >"$work/$host/calls"; done
     ansible-playbook -i "$work/hosts" "$@" "$work/$name.yml" >"$work/$name.log" 2>&1
     for host in h1 h2 h3; do
         grep -Eq "^$host +: ok=[0-9]+ +${want/ / +unreachable=0 +}" "$work/$name.log" \
             || { fail "$name: $host is not '$want'"; cat "$work/$name.log"; return; }
+        [ -z "${calls:-}" ] || [ "$(wc -l <"$work/$host/calls")" = "$calls" ] \
+            || fail "$name: $host called quillfen $(wc -l <"$work/$host/calls") times, not $calls"
     done
 }
 
@@ -58,11 +70,11 @@ PLAY
 deploy='    - quillfen.quillfen.version: {target: "{{ dir }}/v/app.exe", src: "{{ dir }}/build.bin", state: current}
     - quillfen.quillfen.version: {target: app.exe, keep: 1}'
 cp -a "$work/h1/v" "$work/fresh"
-play planned "changed=1 failed=0" "$deploy" --check --diff
+calls=2 play planned "changed=1 failed=0" "$deploy" --check --diff
 grep -q "+link: app-[0-9]*-1.exe" "$work/planned.log" || fail "check mode does not plan the new build's use"
 diff -r "$work/fresh" "$work/h1/v" >/dev/null || fail "check mode changed the folder"
-play first "changed=2 failed=0" "$deploy"
-play second "changed=0 failed=0" "$deploy"
+calls=2 play first "changed=2 failed=0" "$deploy"
+calls=2 play second "changed=0 failed=0" "$deploy"
 for host in h1 h2 h3; do
     v=$work/$host/v
     new=$(readlink "$v/app.exe")
@@ -82,6 +94,9 @@ grep -q "app-9.exe is not a version of app.exe" "$work/missing.log" || fail "no 
 diff -r "$work/before" "$work/h1/v" >/dev/null || fail "check mode or the failed task changed the folder"
 play wrong "changed=0 failed=1" '    - quillfen.quillfen.version: {target: app.exe, src: "{{ dir }}/build.bin", version: app-1.exe}'
 grep -q "parameters are mutually exclusive: src|version" "$work/wrong.log" || fail "src with version is not refused"
+# A version and following would move the link on every run: refused at once.
+calls=0 play pinned-follow "changed=0 failed=1" '    - quillfen.quillfen.version: {target: app.exe, version: app-1.exe, follow: true}'
+grep -q "parameters are mutually exclusive: follow=true" "$work/pinned-follow.log" || fail "version with follow is not refused"
 play info "changed=0 failed=0" '    - quillfen.quillfen.info: {}
       register: old
     - quillfen.quillfen.version_info: {}
@@ -112,12 +127,12 @@ done
 for host in h1 h2 h3; do touch -d '1 minute ago' "$work/$host/v/"*.exe; done
 marks='    - quillfen.quillfen.version: {target: app.exe, follow: true, kept: [app-1.exe]}'
 cp -a "$work/h1/v" "$work/unmarked"
-play marks-planned "changed=1 failed=0" "$marks" --check --diff
+calls=1 play marks-planned "changed=1 failed=0" "$marks" --check --diff
 grep -q "+follows the newest: yes" "$work/marks-planned.log" && grep -q "+kept: app-1.exe" "$work/marks-planned.log" \
     || fail "check mode does not show the marks planned"
 diff -r "$work/unmarked" "$work/h1/v" >/dev/null || fail "check mode wrote the marks"
-play marks "changed=1 failed=0" "$marks"
-play marks-again "changed=0 failed=0" "$marks"
+calls=1 play marks "changed=1 failed=0" "$marks"
+calls=1 play marks-again "changed=0 failed=0" "$marks"
 for host in h1 h2 h3; do
     v=$work/$host/v
     # The newest: the later build the failed task above brought in.
@@ -131,7 +146,7 @@ play marks-info "changed=0 failed=0" '    - quillfen.quillfen.version_info: {}
           - info.targets[0].follows and info.targets[0].kept == ["app-1.exe"]'
 play marks-kept "changed=0 failed=0" '    - quillfen.quillfen.version: {target: app.exe, keep: 0}'
 for host in h1 h2 h3; do [ -e "$work/$host/v/app-1.exe" ] || fail "$host: the kept version was cleared out"; done
-play unmark "changed=1 failed=0" '    - quillfen.quillfen.version: {target: app.exe, follow: false, kept: []}'
+calls=1 play unmark "changed=1 failed=0" '    - quillfen.quillfen.version: {target: app.exe, follow: false, kept: []}'
 grep -q '"follows": true' "$work/h1/v/.quillfen-state" && fail "follow: false left the link following"
 
 # A switch that checks itself: a failing check puts the link back and fails
@@ -142,7 +157,7 @@ grep -q "exited with status 4: app.exe was pointed back" "$work/checked-bad.log"
 for host in h1 h2 h3; do
     [ "$(readlink "$work/$host/v/app.exe")" = "$(cat "$work/$host/linked")" ] || fail "$host: a failed check left the link moved"
 done
-play checked-good "changed=1 failed=0" '    - quillfen.quillfen.version: {target: app.exe, version: app-1.exe, check_command: "test -f \"$QUILLFEN_VERSION\""}'
+calls=1 play checked-good "changed=1 failed=0" '    - quillfen.quillfen.version: {target: app.exe, version: app-1.exe, check_command: "test -f \"$QUILLFEN_VERSION\""}'
 [ "$(readlink "$work/h1/v/app.exe")" = app-1.exe ] || fail "a passing check did not keep the switch"
 
 ansible-doc quillfen.quillfen.version 2>&1 | grep -q "executable" || fail "ansible-doc version"

@@ -253,6 +253,23 @@ import, not an export | link | write WORK/state.json | -e --import WORK/state.js
 import, no such file | link |  | -e --import WORK/nope.json | 2 |  | is not a state written by --export | app-1.exe
 import, a key given twice, once escaped | link | put WORK/state.json {"quillfen-export":1,"targets":[],"t\u0061rgets":[{"folder":"DIR","link":"app.exe","version":"app-2.exe","follows":false,"kept":[]}]} | -e --import WORK/state.json | 2 |  | the key "targets" is given twice in one object | app-1.exe
 import, a link name that leaves its folder | link | put WORK/state.json {"quillfen-export":1,"targets":[{"folder":"DIR/sub","link":"../app.exe","version":"app-2.exe","follows":false,"kept":[]}]} | -e --import WORK/state.json | 2 |  | the link name "../app.exe" is no name of a file in its folder | app-1.exe
+apply, a link, a keep mark and a clean-up in one call | link | write app-4.exe; put WORK/state.json {"target":"app.exe","version":"app-2.exe","kept":["app-3.exe"],"keep":0} | --json -e --apply WORK/state.json | 0 | json:changed=true dry_run=false before=app-1.exe after=app-2.exe trashed=[app-4.exe] kept_before=[] kept=[app-3.exe] follows=false added=null |  | app-2.exe
+apply, one line per change | link | write app-4.exe; put WORK/state.json {"target":"app.exe","version":"app-2.exe","kept":["app-3.exe"],"keep":0} | -e --apply WORK/state.json | 0 | DIR/app.exe: leads to app-2.exe\nDIR/app.exe: keeps app-3.exe\nDIR/app.exe: moves app-4.exe to the trash\n |  | app-2.exe
+apply, a dry run says the same changes | link | write app-4.exe; put WORK/state.json {"target":"app.exe","version":"app-2.exe","kept":["app-3.exe"],"keep":0} | -e --apply WORK/state.json --dry-run | 0 | would change DIR/app.exe: leads to app-2.exe\nwould change DIR/app.exe: keeps app-3.exe\nwould change DIR/app.exe: moves app-4.exe to the trash\n |  | app-1.exe
+apply, one line of history for the one move of the link | link | write app-4.exe; put WORK/state.json {"target":"app.exe","version":"app-2.exe","kept":["app-3.exe"],"keep":0}; -e --apply WORK/state.json | --history app.exe | 0 | \S+Z\tDIR/app.exe\tDIR/app-1.exe\tDIR/app-2.exe\n |  | app-2.exe
+apply again, nothing to change | link | write app-4.exe; put WORK/state.json {"target":"app.exe","version":"app-2.exe","kept":["app-3.exe"],"keep":0}; -e --apply WORK/state.json | --json -e --apply WORK/state.json | 0 | json:changed=false trashed=[] kept_before=[app-3.exe] kept=[app-3.exe] |  | app-2.exe
+apply, the folder locked by another Quillfen | link | lock; write app-4.exe; put WORK/state.json {"target":"app.exe","version":"app-2.exe","kept":["app-3.exe"],"keep":0} | --json -e --apply WORK/state.json | 1 | json:changed=false kind=busy | Another Quillfen process is changing DIR | app-1.exe
+apply, a build brought in and used, then the rest cleared out | link | write WORK/build.exe; put WORK/state.json {"target":"DIR/app.exe","source":"WORK/build.exe","use":true,"keep":1} | --json -e --apply WORK/state.json | 0 | json:added=DATED after=DATED trashed=[app-3.exe,app-2.exe] |  | DATED
+apply, following and holding the marks | link | settled; -e --keep app.exe app-2.exe; put WORK/state.json {"target":"app.exe","follows":true,"kept":[]} | --json -e --apply WORK/state.json | 0 | json:follows_before=false follows=true kept_before=[app-2.exe] kept=[] after=app-3.exe |  | app-3.exe
+apply, a refusal after a change is partly done | link | put WORK/state.json {"target":"app.exe","version":"app-2.exe","trash":["app-2.exe"]} | --json -e --apply WORK/state.json | 3 | json:changed=true kind=partial after=app-2.exe | app-2.exe stays: it is the version in use | app-2.exe
+apply, a kept name that is no version | link | put WORK/state.json {"target":"app.exe","kept":["nope.exe"]} | --json -e --apply WORK/state.json | 2 | json:kind=not-a-version | nope.exe is not a version of app.exe | app-1.exe
+apply, following with a version would move the link on every run | link | put WORK/state.json {"target":"app.exe","version":"app-2.exe","follows":true} | --json -e --apply WORK/state.json | 2 | json:changed=false kind=usage | "follows": true cannot go with "version" | app-1.exe
+apply, no JSON | link | write WORK/state.json | --json -e --apply WORK/state.json | 2 | json:kind=usage | WORK/state.json is not a state --apply takes | app-1.exe
+apply, a key it does not know | link | put WORK/state.json {"target":"app.exe","verison":"app-2.exe"} | -e --apply WORK/state.json | 2 |  | "verison" is no part of a target's state | app-1.exe
+apply, a value of another kind | link | put WORK/state.json {"target":"app.exe","keep":"2"} | -e --apply WORK/state.json | 2 |  | "keep" is not a whole number, 0 or more | app-1.exe
+apply, two moves of the link | link | put WORK/state.json {"target":"app.exe","version":"app-2.exe","previous":true} | -e --apply WORK/state.json | 2 |  | only one of "version", "previous" and "source" | app-1.exe
+apply, no target | link | put WORK/state.json {"keep":2} | -e --apply WORK/state.json | 2 |  | it names no target | app-1.exe
+apply, an unknown target | link | put WORK/state.json {"target":"nope.exe","keep":2} | --json -e --apply WORK/state.json | 2 | json:kind=no-such-target | No target nope.exe is configured | app-1.exe
 record | link |  | -e --record app.exe | 0 | app-3.exe\napp-2.exe\napp-1.exe\n |  | app-1.exe
 record, named versions | link |  | --json --record app.exe app-2.exe | 0 | json:versions.0.name=app-2.exe versions.0.state=recorded changed=true |  | app-1.exe
 record, recorded already | link | -e --record app.exe | -e --record app.exe | 0 |  | Every version of app.exe named is recorded already | app-1.exe
@@ -705,7 +722,8 @@ void TestCommandLine::command()
         after << QString::fromUtf8(dir->read(name));
     const QDir trash(work->filePath(QStringLiteral("data/Trash/files")));
     if ((arguments.contains(QLatin1String("--prune"))
-         || arguments.contains(QLatin1String("--trash")))
+         || arguments.contains(QLatin1String("--trash"))
+         || arguments.contains(QLatin1String("--apply")))
         && !arguments.contains(QLatin1String("--dry-run"))) {
         for (const QString &name : trash.entryList(QDir::Files))
             after << QString::fromUtf8(VersionDir::readFile(trash.filePath(name)));
@@ -1301,6 +1319,13 @@ void TestCommandLine::check_aFailedSwitchGoesBack_data()
         << "no link" << QStringList {"--follow", "app.exe", "--check", "false"} << 3
         << "it led nowhere before"
         << "app-3.exe" << 1;
+    const QStringList apply {QStringLiteral("--apply"), QStringLiteral("WORK/version.json"),
+                             QStringLiteral("--check")};
+    QTest::newRow("apply passes") << "" << apply + QStringList {"true"} << 0 << ""
+                                  << "app-2.exe" << 1;
+    QTest::newRow("apply fails") << "" << apply + QStringList {"exit 3"} << 1
+                                 << "exited with status 3: app.exe was pointed back to app-1.exe"
+                                 << "app-1.exe" << 2;
     QTest::newRow("ended at its timeout, not left to run")
         << "" << set + QStringList {"exec sleep 60", "--check-timeout", "1"} << 1
         << "did not finish within 1 seconds"
@@ -1321,6 +1346,8 @@ void TestCommandLine::check_aFailedSwitchGoesBack()
         dir->backdate();
     else if (!earlier.isEmpty())
         QCOMPARE(quillfen(earlier.split(QLatin1Char(' '))).exitCode, 0);
+    VersionDir::write(work->filePath(QStringLiteral("version.json")),
+                      R"({"target": "app.exe", "version": "app-2.exe"})");
     const auto historyLines = [&] {
         return quillfen({QStringLiteral("--history"), QStringLiteral("app.exe")})
             .out.count(QLatin1Char('\n'));

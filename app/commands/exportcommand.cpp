@@ -174,22 +174,23 @@ void ImportCommand::applyTo(const QFileInfo &link, const QJsonObject &entry, QSt
             told(actions.pick(version, false), tr("leads to %1").arg(version), problems);
         told(actions.follow(false), tr("held where it is"), problems);
     }
-    applyKept(&actions, link, entry, problems);
+    applyKept(&actions, entry, problems);
 }
 
-void ImportCommand::applyKept(VersionActions *actions, const QFileInfo &link,
-                              const QJsonObject &entry, QStringList *problems)
+void ImportCommand::applyKept(VersionActions *actions, const QJsonObject &entry,
+                              QStringList *problems)
 {
-    QStringList wanted;
+    WantedState wanted;
+    wanted.kept = QStringList();
     for (const QJsonValue &name : entry.value(QStringLiteral("kept")).toArray())
-        wanted << name.toString();
-    const VersionListing listing = VersionListing::read(link);
-    for (const QString &name : qAsConst(wanted))
-        told(actions->keep(name, true), tr("keeps %1").arg(name), problems);
-    for (const QString &name : listing.state.kept(listing.linkName())) {
-        if (!wanted.contains(name) && listing.indexOf(name) >= 0)
-            told(actions->keep(name, false), tr("no longer keeps %1").arg(name), problems);
-    }
+        *wanted.kept << name.toString();
+    const ActionResult result = actions->apply(wanted).result;
+    for (const ActionResult::Step &step : result.plan)
+        told(result,
+             step.kind == ActionResult::Step::Keep ? tr("keeps %1").arg(step.names.at(0))
+                                                   : tr("no longer keeps %1").arg(step.names.at(0)),
+             nullptr);
+    told(result, QString(), problems);
 }
 
 void ImportCommand::told(const ActionResult &result, const QString &done, QStringList *problems)
@@ -197,6 +198,7 @@ void ImportCommand::told(const ActionResult &result, const QString &done, QStrin
     if (result.changed && !done.isEmpty())
         lines << escapedField(linkPath) + QStringLiteral(": ") + escapedField(done);
     anyChanged = anyChanged || result.changed;
-    if (!result.ok && result.refusal != ActionResult::AlreadyDone)
-        *problems << result.message;
+    if (!problems || result.ok || result.refusal == ActionResult::AlreadyDone)
+        return;
+    *problems << (result.problems.isEmpty() ? QStringList {result.message} : result.problems);
 }

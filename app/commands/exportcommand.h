@@ -42,9 +42,10 @@ private:
     // Applies one entry of the export; its answer in JSON.
     QJsonObject apply(const QJsonObject &entry);
     void applyTo(const QFileInfo &link, const QJsonObject &entry, QStringList *problems);
-    void applyKept(VersionActions *actions, const QFileInfo &link, const QJsonObject &entry,
-                   QStringList *problems);
-    // Notes what one action of an entry came to: done, in the words done.
+    // Marks exactly the versions the entry keeps.
+    void applyKept(VersionActions *actions, const QJsonObject &entry, QStringList *problems);
+    // Notes what one action of an entry came to: done, in the words done;
+    // its refusal among the problems, where they are given.
     void told(const ActionResult &result, const QString &done, QStringList *problems);
 
     QString linkPath; // of the entry being applied

@@ -3,10 +3,13 @@
 
 #include "linksteps.h"
 #include "versionlisting.h"
+#include "wantedstate.h"
 
 #include <QHash>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The actions of VersionActions, each planned on the folder as it is under
 // the lock and then applied (see FolderSession). What each does is told in
@@ -355,6 +358,74 @@ private:
     const LinkSteps &steps;
     QString name;
     const LinkSteps::CheckedVersion &checked;
+};
+
+// Marks exactly the versions named as kept: the missing marks are set, the
+// others removed, in one write of the folder's state. A name that is no
+// version is refused, and the other marks are set all the same.
+class KeptAction : public FolderAction
+{
+public:
+    KeptAction(const FolderSession &session, const QStringList &wanted)
+        : steps(session)
+        , wanted(wanted)
+    {
+    }
+    Plan plan(const VersionListing &listing) override;
+    ActionResult apply(const Plan &plan, const VersionListing &listing) override;
+
+private:
+    LinkSteps steps;
+    QStringList wanted;
+};
+
+// The clean-up of an apply: in a dry run, Back returns to where a step
+// before would have moved the link from, where one would have.
+class ApplyCleanUpAction : public TrashAction
+{
+public:
+    ApplyCleanUpAction(const FolderSession &session, int keep,
+                       const std::optional<QString> &plannedPrevious)
+        : TrashAction(session, QStringList(), nullptr)
+        , keep(keep)
+        , plannedPrevious(plannedPrevious)
+    {
+    }
+
+protected:
+    QStringList chosen(const VersionListing &listing, ActionResult *result) override;
+
+private:
+    int keep = 0;
+    const std::optional<QString> &plannedPrevious;
+};
+
+// Brings one target to a wanted state as one action: each part a step of
+// its own kind, planned in order, each on the folder as the steps before
+// left it, under the one lock; in a dry run, as they would leave it (see
+// seeAsPlanned). The first refusal ends it.
+class ApplyAction : public FolderAction
+{
+public:
+    ApplyAction(const FolderSession &session, const WantedState &wanted);
+    // Before the lock: the checks of the step that moves the link.
+    ActionResult check();
+    ActionResult prepare() override;
+    void locking() override;
+    Plan plan(const VersionListing &listing) override;
+    ActionResult apply(const Plan &plan, const VersionListing &listing) override;
+    // The result with the marks before and after it.
+    AppliedState applied(const ActionResult &result) const;
+
+private:
+    void noteMarks(const VersionListing &listing);
+
+    const FolderSession &session;
+    std::vector<std::unique_ptr<FolderAction>> steps;
+    std::function<ActionResult()> linkCheck;
+    std::optional<QString> plannedPrevious; // in a dry run, once the link would move
+    bool followsBefore = false;
+    QStringList keptBefore;
 };
 
 // Compares each version named (all, where none is) with its record.

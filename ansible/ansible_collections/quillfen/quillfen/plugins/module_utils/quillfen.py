@@ -30,14 +30,14 @@ class Quillfen(object):
         if module.params.get('config'):
             self.base += ['-c', module.params['config']]
 
-    def run(self, arguments, dry_run=False, earlier=()):
+    def run(self, arguments, dry_run=False, data=None):
         """The command's JSON answer; the task fails where the command refused.
 
-        A failed task still tells what changed, in this command (exit status
-        3: partly done) or in the earlier answers of the same task.
+        A failed task still tells what changed (exit status 3: partly done).
+        data is given to the command on its standard input.
         """
         command = self.base + list(arguments) + (['--dry-run'] if dry_run else [])
-        rc, out, err = self.module.run_command(command)
+        rc, out, err = self.module.run_command(command, data=data)
         try:
             answer = json.loads(out)
         except ValueError:
@@ -45,14 +45,9 @@ class Quillfen(object):
                                   rc=rc, cmd=command, stdout=out, stderr=err)
         if rc != 0:
             answer = answer if isinstance(answer, dict) else {}
-            changed = bool(answer.get('changed')) or any(a.get('changed') for a in earlier)
-            fields = {}
-            for done in list(earlier) + [answer]:
-                for key, value in done.items():
-                    if key == 'trashed':
-                        fields[key] = fields.get(key, []) + value
-                    elif key not in ('changed', 'error') and value is not None:
-                        fields[key] = value
-            self.module.fail_json(msg=answer.get('error') or err.strip(), changed=changed, rc=rc,
+            fields = dict((key, value) for key, value in answer.items()
+                          if key not in ('changed', 'error') and value is not None)
+            self.module.fail_json(msg=answer.get('error') or err.strip(),
+                                  changed=bool(answer.get('changed')), rc=rc,
                                   cmd=command, stderr=err, **fields)
         return answer

@@ -15,6 +15,8 @@ description:
   - Drives the C(quillfen) command line on the managed host, which keeps the
     versions of a program side by side in one folder and lets a link with the
     program's usual name point to the version in use.
+  - A task is one C(quillfen --apply) call, which applies the whole state the
+    task asks for as one action under the folder's lock.
   - Every rule (what a version is, which one may be moved to the trash, when
     nothing needs to change) is the command line's; the module only asks and
     reports. C(changed) is true only where the link moved or a file was added
@@ -88,8 +90,10 @@ options:
         there now, and to each newer one that arrives, moved by C(quillfen
         --watch), the window or the next C(--add)); C(false) holds it where
         it is.
-      - Applied after I(version), I(src) or I(previous), which hold the link,
-        so that C(true) then points it to the newest.
+      - C(true) cannot be given with I(version), I(previous), or I(src) with
+        I(state=current), since each of those picks the version the link
+        leads to while following picks the newest, so that the task would
+        move the link on every run. The task fails at once, changing nothing.
       - The state is stored in the target's folder, shared by every user
         and host that sees it.
     type: bool
@@ -181,35 +185,28 @@ kept:
   elements: str
 '''
 
+import json
+
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quillfen.quillfen.plugins.module_utils.quillfen import Quillfen
 
 
-def requests(params, kept_now=()):
-    """The command lines the task asks for, in order; kept_now are the
-    versions marked as kept before the task."""
-    target = params['target']
-    asked = []
-    check = []
-    if params['check_command'] is not None:
-        check = ['--check', params['check_command'], '--check-timeout', str(params['check_timeout'])]
+def wanted(params):
+    """The state the task asks for, as C(quillfen --apply) reads it."""
+    state = dict(target=params['target'])
     if params['previous']:
-        asked.append(['--previous', target] + check)
+        state['previous'] = True
     elif params['src'] is not None:
-        use = ['--use'] if params['state'] == 'current' else []
-        asked.append(['--add', target, params['src']] + use + (check if use else []))
+        state['source'] = params['src']
+        state['use'] = params['state'] == 'current'
     elif params['state'] == 'absent':
-        asked.append(['--trash', target, params['version']])
+        state['trash'] = [params['version']]
     elif params['version'] is not None:
-        asked.append(['--set', target, params['version']] + check)
-    if params['follow'] is not None:
-        asked.append(['--follow', target] + check if params['follow'] else ['--hold', target])
-    if params['kept'] is not None:
-        asked += [['--keep', target, name] for name in params['kept'] if name not in kept_now]
-        asked += [['--unkeep', target, name] for name in kept_now if name not in params['kept']]
-    if params['keep'] is not None:
-        asked.append(['--prune', target, str(params['keep'])])
-    return asked
+        state['version'] = params['version']
+    for option, key in (('follow', 'follows'), ('kept', 'kept'), ('keep', 'keep')):
+        if params[option] is not None:
+            state[key] = params[option]
+    return state
 
 
 def main():
@@ -231,49 +228,41 @@ def main():
         mutually_exclusive=[('previous', 'version'), ('previous', 'src'), ('src', 'version')],
         supports_check_mode=True,
     )
-    quillfen = Quillfen(module)
-    marks = module.params['follow'] is not None or module.params['kept'] is not None
-
-    def marked():
-        listing = quillfen.run(['--list', module.params['target']])
-        return (listing['target'].get('follows', False),
-                [v['name'] for v in listing['versions'] if v.get('kept')],
-                next((v['name'] for v in listing['versions'] if v.get('current')), None))
-
-    follows_before, kept_before, link_before = marked() if marks else (None, [], None)
-    asked = requests(module.params, kept_before)
-    if not asked and not marks:
+    params = module.params
+    if params['follow'] and ((params['version'] and params['state'] != 'absent') or params['previous']
+                             or (params['src'] and params['state'] == 'current')):
+        module.fail_json(msg='parameters are mutually exclusive: follow=true|version, previous, src with state=current')
+    state = wanted(params)
+    if len(state) == 1:
         module.fail_json(msg='Nothing to do: give version, src, keep, previous, follow or kept')
-    answers = []
-    for arguments in asked:
-        answers.append(quillfen.run(arguments, dry_run=module.check_mode, earlier=answers))
-    links = [a for a in answers if 'after' in a]
-    result = dict(
-        changed=any(answer.get('changed') for answer in answers),
-        before=links[0].get('before') if links else link_before,
-        after=links[-1].get('after') if links else link_before,
-        added=next((a['added'] for a in answers if a.get('added')), None),
-        version=next((a['version'] for a in answers if a.get('version')), None),
-        trashed=[name for answer in answers for name in answer.get('trashed', [])],
-    )
-    marks_before = marks_after = ''
+    check = []
+    if module.params['check_command'] is not None:
+        check = ['--check', module.params['check_command'],
+                 '--check-timeout', str(module.params['check_timeout'])]
+    answer = Quillfen(module).run(['--apply', '-'] + check, dry_run=module.check_mode,
+                                  data=json.dumps(state))
+    result = dict((key, answer.get(key)) for key in ('before', 'after', 'added', 'version'))
+    result.update(changed=answer['changed'], trashed=answer.get('trashed', []))
+    marks = module.params['follow'] is not None or module.params['kept'] is not None
     if marks:
-        # What the marks are after, as planned in check mode.
-        result['follows'] = follows_before if module.params['follow'] is None else module.params['follow']
-        if any(a.get('follows') is False for a in answers) and module.params['follow'] is None:
-            result['follows'] = False
-        result['kept'] = sorted(kept_before if module.params['kept'] is None else module.params['kept'])
-        marks_before = 'follows the newest: %s\nkept: %s\n' % (
-            'yes' if follows_before else 'no', ', '.join(sorted(kept_before)) or 'none')
-        marks_after = 'follows the newest: %s\nkept: %s\n' % (
-            'yes' if result['follows'] else 'no', ', '.join(result['kept']) or 'none')
+        result.update(follows=answer['follows'], kept=answer['kept'])
     if module._diff:
-        result['diff'] = dict(
-            before='link: %s\n%sversions moved to the trash: none\n' % (result['before'], marks_before),
-            after='link: %s\n%sversions moved to the trash: %s\n%s' % (
-                result['after'], marks_after, ', '.join(result['trashed']) or 'none',
-                'added: %s\n' % result['added'] if result['added'] else ''))
+        result['diff'] = dict(before=shown(answer, 'before', marks), after=shown(answer, 'after', marks))
     module.exit_json(**result)
+
+
+def shown(answer, when, marks):
+    """The target as the diff shows it, before or after the task."""
+    text = 'link: %s\n' % answer.get(when)
+    if marks:
+        follows, kept = (('follows_before', 'kept_before') if when == 'before' else ('follows', 'kept'))
+        text += 'follows the newest: %s\nkept: %s\n' % (
+            'yes' if answer[follows] else 'no', ', '.join(sorted(answer[kept])) or 'none')
+    trashed = answer.get('trashed', []) if when == 'after' else []
+    text += 'versions moved to the trash: %s\n' % (', '.join(trashed) or 'none')
+    if when == 'after' and answer.get('added'):
+        text += 'added: %s\n' % answer['added']
+    return text
 
 
 if __name__ == '__main__':
