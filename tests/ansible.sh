@@ -95,8 +95,8 @@ diff -r "$work/before" "$work/h1/v" >/dev/null || fail "check mode or the failed
 play wrong "changed=0 failed=1" '    - quillfen.quillfen.version: {target: app.exe, src: "{{ dir }}/build.bin", version: app-1.exe}'
 grep -q "parameters are mutually exclusive: src|version" "$work/wrong.log" || fail "src with version is not refused"
 # A version and following would move the link on every run: refused at once.
-calls=0 play pinned-follow "changed=0 failed=1" '    - quillfen.quillfen.version: {target: app.exe, version: app-1.exe, follow: true}'
-grep -q "parameters are mutually exclusive: follow=true" "$work/pinned-follow.log" || fail "version with follow is not refused"
+calls=1 play pinned-follow "changed=0 failed=1" '    - quillfen.quillfen.version: {target: app.exe, version: app-1.exe, follow: true}'
+grep -q '"kind": "usage".*true cannot go with' "$work/pinned-follow.log" || fail "version with follow is not refused"
 play info "changed=0 failed=0" '    - quillfen.quillfen.info: {}
       register: old
     - quillfen.quillfen.version_info: {}

@@ -228,11 +228,7 @@ def main():
         mutually_exclusive=[('previous', 'version'), ('previous', 'src'), ('src', 'version')],
         supports_check_mode=True,
     )
-    params = module.params
-    if params['follow'] and ((params['version'] and params['state'] != 'absent') or params['previous']
-                             or (params['src'] and params['state'] == 'current')):
-        module.fail_json(msg='parameters are mutually exclusive: follow=true|version, previous, src with state=current')
-    state = wanted(params)
+    state = wanted(module.params)
     if len(state) == 1:
         module.fail_json(msg='Nothing to do: give version, src, keep, previous, follow or kept')
     check = []
