@@ -23,7 +23,7 @@ int CommandRunner::refuseConfiguration(const QString &fileName)
         : !file.isReadable()           ? tr("it cannot be read")
                                        : tr("it is too large or cannot be read");
     out.complain(tr("Could not read the configuration %1: %2").arg(file.absoluteFilePath(), why));
-    out.setKind(QStringLiteral("configuration"));
+    out.setKind(Error::Configuration);
     return out.answered(Output::Refused);
 }
 
@@ -38,7 +38,7 @@ int CommandRunner::runCommand()
     }
     if (line.opensWindow()) {
         out.complainAsIs(CommandLine::noDisplayText());
-        out.setKind(QStringLiteral("no-display"));
+        out.setKind(Error::NoDisplay);
         return Output::Refused;
     }
     targets = ConfiguredTarget::fromConfig(config);

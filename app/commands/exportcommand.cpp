@@ -4,6 +4,7 @@
 #include "configuredtarget.h"
 #include "jsonkeys.h"
 #include "output.h"
+#include "resulttext.h"
 #include "textescape.h"
 #include "versionactions.h"
 #include "versionlisting.h"
@@ -42,7 +43,7 @@ int ExportCommand::run()
                                 {QStringLiteral("kept"), QJsonArray::fromStringList(kept)}});
     }
     if (unreadable) {
-        out.setKind(QStringLiteral("state-unreadable"));
+        out.setKind(Error::StateUnreadable);
         return Output::Refused;
     }
     out.printJson(
@@ -56,7 +57,7 @@ int ImportCommand::run()
     const QString why = read(&document);
     if (!why.isEmpty()) {
         out.complain(tr("%1 is not a state written by --export: %2").arg(line.operands.at(0), why));
-        out.setKind(QStringLiteral("not-an-export"));
+        out.setKind(Error::NotAnExport);
         return Output::BadUsage;
     }
     QJsonArray answers;
@@ -196,6 +197,6 @@ void ImportCommand::told(const ActionResult &result, const QString &done, QStrin
     if (result.changed && !done.isEmpty())
         lines << escapedField(linkPath) + QStringLiteral(": ") + escapedField(done);
     anyChanged = anyChanged || result.changed;
-    if (!result.ok && result.refusal != ActionResult::AlreadyDone)
-        *problems << result.message;
+    if (!result.ok && !result.isAlreadyDone())
+        *problems << ResultText::message(result);
 }
