@@ -134,6 +134,7 @@ public:
         // A switch whose check failed (names: why, as the check tells it).
         CheckPointedBack,
         CheckNotPointedBack,
+        ActionCasesEnd, // not a case: where those of the actions end
 
         // The folder's state, the configuration, the doctor, the checks.
         FirstFolderCase = 1000,
