@@ -17,7 +17,7 @@ int CommandRunner::run()
 int CommandRunner::refuseConfiguration(const Error &unread)
 {
     out.complain(ErrorText::of(unread));
-    out.setKind(Error::kindName(unread.kind));
+    out.setKind(unread.kind);
     return out.answered(Output::Refused);
 }
 
@@ -32,7 +32,7 @@ int CommandRunner::runCommand()
     }
     if (line.opensWindow()) {
         out.complainAsIs(CommandLine::noDisplayText());
-        out.setKind(QStringLiteral("no-display"));
+        out.setKind(Error::NoDisplay);
         return Output::Refused;
     }
     targets = ConfiguredTarget::fromConfig(config);

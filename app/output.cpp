@@ -1,5 +1,4 @@
 #include "output.h"
-#include "actionresult.h"
 #include "commandline.h"
 #include "textescape.h"
 
@@ -89,44 +88,13 @@ void Output::printError(const QByteArray &bytes)
     fflush(stderr);
 }
 
-QString Output::kindOf(const ActionResult &result)
-{
-    switch (result.refusal) {
-    case ActionResult::NotAVersion:
-        return QStringLiteral("not-a-version");
-    case ActionResult::Busy:
-        return QStringLiteral("busy");
-    case ActionResult::LeavesList:
-        return QStringLiteral("leaves-list");
-    case ActionResult::BadName:
-        return QStringLiteral("bad-name");
-    case ActionResult::StateUnreadable:
-        return QStringLiteral("state-unreadable");
-    case ActionResult::ContentChanged:
-        return QStringLiteral("content-changed");
-    default:
-        return QStringLiteral("refused");
-    }
-}
-
-int Output::statusOf(const QString &kind)
-{
-    static const QStringList usage {
-        QStringLiteral("usage"),         QStringLiteral("no-such-target"),
-        QStringLiteral("not-a-version"), QStringLiteral("leaves-list"),
-        QStringLiteral("bad-name"),      QStringLiteral("not-an-export")};
-    return usage.contains(kind)            ? BadUsage
-        : kind == QLatin1String("partial") ? PartlyDone
-                                           : Refused;
-}
-
 QString Output::failureKind(int status) const
 {
-    if (!kind.isEmpty())
-        return kind;
-    return status == BadUsage  ? QStringLiteral("usage")
-        : status == PartlyDone ? QStringLiteral("partial")
-                               : QStringLiteral("refused");
+    if (kind != Error::NoError)
+        return Error::kindName(kind);
+    return Error::kindName(status == BadUsage         ? Error::Usage
+                               : status == PartlyDone ? Error::Partial
+                                                      : Error::Refused);
 }
 
 int Output::answered(int status)

@@ -1,11 +1,11 @@
 #ifndef OUTPUT_H
 #define OUTPUT_H
 
+#include "error.h"
+
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-
-class ActionResult;
 
 // All a command says, written in one place: on standard output the answer
 // (text whose names are escaped fields, names ended by NUL bytes, or one JSON
@@ -46,15 +46,10 @@ public:
     QString lastComplaint() const { return complaint; }
 
     // The kind of the failure being told, where it is known.
-    void setKind(const QString &known) { kind = known; }
-    // The kind of the failure that ended with status: the one set, else told
-    // by the status.
+    void setKind(Error::Kind known) { kind = known; }
+    // The kind of the failure that ended with status, as scripts read it
+    // (see Error::kindName): the one set, else told by the status.
     QString failureKind(int status) const;
-    // What kind of failure a refusal is, for scripts: English and the same
-    // in every language (listed in the README and the manual page).
-    static QString kindOf(const ActionResult &result);
-    // The exit status of a failure of that kind.
-    static int statusOf(const QString &kind);
     // The exit status, after a refusal has been given as JSON where asked.
     int answered(int status);
 
@@ -70,7 +65,7 @@ private:
     bool jsonAsked;
     bool printedJson = false;
     QString complaint;
-    QString kind;
+    Error::Kind kind = Error::NoError;
 };
 
 #endif // OUTPUT_H

@@ -1,46 +1,41 @@
 #ifndef ACTIONRESULT_H
 #define ACTIONRESULT_H
 
+#include "error.h"
+
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-// What one action on a target's folder came to: done or refused with the
-// reason for the user, what the link led to before and after, and what the
-// action made or moved. A warning tells what went wrong besides a change
-// that was made.
+// What one action on a target's folder came to: done, or refused with why
+// (an Error, which the faces tell), what the link led to before and after,
+// and what the action made or moved. The warnings tell what went wrong
+// besides a change that was made.
 class ActionResult
 {
 public:
-    enum Refusal {
-        NotRefused,
-        Refused, // the disk or the folder's state did not allow it
-        NotAVersion, // what was named is not one of the target's versions
-        Busy, // another Quillfen kept the folder locked
-        AlreadyDone, // what was asked for is so already: nothing to change
-        LeavesList, // the new name would not be one of the target's versions
-        BadName, // a name no version may have, asked for all the same
-        StateUnreadable, // the folder's state, which this relies on, cannot be read
-        ContentChanged, // the version is not as recorded, or was written while hashed
-    };
-
-    static ActionResult refused(const QString &message, Refusal why = Refused)
+    static ActionResult refused(const Error &error)
     {
         ActionResult result;
         result.ok = false;
-        result.refusal = why;
-        result.message = message;
+        result.error = error;
         return result;
     }
+    // What was asked for is so already: nothing to change, and no failure.
+    // The note is an Error of no kind.
+    static ActionResult alreadyDone(Error::Case note, const QStringList &names)
+    {
+        return refused(Error(Error::NoError, note, names));
+    }
+    bool isAlreadyDone() const { return !ok && !error.failed(); }
 
     bool ok = true;
-    Refusal refusal = NotRefused;
     bool changed = false; // something on disk is not as it was (or would be)
     bool dryRun = false; // planned only: nothing was changed
-    QString message; // why nothing (or not everything) was changed
-    QStringList problems; // where several things failed, each; message joins them
-    QString warning; // done, but the user should know this
+    Error error; // why nothing (or not everything) was changed
+    QVector<Error> problems; // where several things failed, each, told in place of error
+    QVector<Error> warning; // done, but the user should know these
     // The file names the link led to before and leads to after the action;
     // empty where it led nowhere, or where no link was touched.
     QString before;
@@ -51,7 +46,7 @@ public:
     QString renamedFrom; // a version's old name, where it was renamed
     QString existing; // the version that already is what was asked for
     QStringList trashed; // the names moved to the trash
-    QVector<QPair<QString, QString>> kept; // what a clean-up kept, and why
+    QVector<QPair<QString, Error>> kept; // what a clean-up kept, and why (a reason)
     // Whether the target follows its newest version, where the action
     // started or ended that.
     bool followsChanged = false;

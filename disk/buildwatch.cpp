@@ -168,10 +168,7 @@ void BuildWatch::checkDue()
 static ActionResult stateRefusal(const FolderState &state)
 {
     return ActionResult::refused(
-        QCoreApplication::translate(
-            "VersionActions", "%1; nothing that relies on its keep marks and records was done")
-            .arg(state.problem()),
-        ActionResult::StateUnreadable);
+        Error(Error::StateUnreadable, Error::StateNotTrusted, {state.problem()}));
 }
 
 void BuildWatch::check(const QFileInfo &link)
@@ -192,7 +189,7 @@ void BuildWatch::check(const QFileInfo &link)
         if (!dueAt.contains(folder) || dueAt.value(folder) > now + msecs)
             dueAt.insert(folder, now + msecs);
     };
-    if (!result.ok && result.refusal == ActionResult::Busy) {
+    if (!result.ok && result.error.kind == Error::Busy) {
         lookAgain(BusyRetryMsecs);
         return;
     }
@@ -207,8 +204,8 @@ void BuildWatch::tell(const QString &path, const ActionResult &result)
         lastProblem.remove(path);
         if (result.changed)
             emit followed(path, result);
-    } else if (lastProblem.value(path) != result.message) {
-        lastProblem.insert(path, result.message);
+    } else if (lastProblem.value(path) != result.error) {
+        lastProblem.insert(path, result.error);
         emit followed(path, result);
     }
 }

@@ -55,7 +55,7 @@ private:
     QSet<QString> missingFolders;
     QHash<int, QString> above; // by the system's number
     QHash<QString, qint64> dueAt; // folders to look at, when
-    QHash<QString, QString> lastProblem; // by link path
+    QHash<QString, Error> lastProblem; // by link path
     int events = -1;
     QSocketNotifier *notifier = nullptr;
     QFileSystemWatcher *fallback = nullptr;

@@ -45,6 +45,96 @@ public:
         NoCase,
         // The actions on a folder.
         FirstActionCase,
+        // Taking the folder and finishing what a killed Quillfen left.
+        Cancelled,
+        LockTimedOut,
+        LockFailed,
+        TemporariesSwept,
+        SetAsideStuck,
+        SetAsideFinished,
+        RenameFinished,
+        NameStays,
+        HistoryNotWritten,
+        StateNotWritten, // told as the folder's state tells it (names: that text)
+        StateNotTrusted,
+        WaitCancelled,
+        // Finding the version named and checking its content.
+        NotInFolder,
+        NoSuchVersion,
+        VersionIsLink,
+        NotAVersionOf,
+        CannotOpen,
+        RecordUnreadable,
+        WrittenWhileChecked,
+        ContentDiffers,
+        // Pointing the link, setting a plain file aside, holding.
+        PointFailed,
+        ReplacedAfterCheck,
+        SwappedPointedBack,
+        SwappedNotPointedBack,
+        NoLongerPlain,
+        AsideNameTooLong,
+        SetAsideFailed,
+        StillFollows,
+        NoLongerLink,
+        AlreadyLink,
+        // Going back and pointing back.
+        HistoryUnreadable,
+        NothingToGoBackTo,
+        BackGone,
+        BackNotAVersion,
+        LedNowhere,
+        NoLongerVersion,
+        ChangedMeanwhile,
+        // Adding a version.
+        AddFailed,
+        AddNoSuchFile,
+        AddNotAFile,
+        AddUnreadable,
+        AddCancelled,
+        AlreadyAVersion,
+        TwinGone,
+        AddNameTooLong,
+        AddedUnreadable,
+        AddedNotRecorded,
+        // Recording, verifying, running.
+        ReadNotWhole,
+        ChangedWhileRead,
+        AllRecorded,
+        ChangedSinceRecorded,
+        ReplacedNotRun,
+        RunFailed,
+        // Following and keeping.
+        PlainFollow,
+        FollowsAlready,
+        HeldAlready,
+        KeptAlready,
+        NotKept,
+        // Renaming.
+        RenameFailed,
+        RenameBadName,
+        RenameTemporaryName,
+        RenameTaken,
+        RenameLeavesList,
+        OldNameStays,
+        NotFollowedNoWayBack,
+        NotFollowed,
+        NoLongerKept,
+        // Moving to the trash, and why a version stays.
+        Stays,
+        InUseStays,
+        TrashFailed,
+        ChangedSinceListing,
+        NothingToMove,
+        TrashNotAVersion,
+        ReasonInUse,
+        ReasonThroughLink,
+        ReasonBack,
+        ReasonKept,
+        // A switch whose check failed (names: why, as the check tells it).
+        CheckPointedBack,
+        CheckNotPointedBack,
+        ActionCasesEnd, // not a case: where those of the actions end
 
         // The folder's state, the configuration, the doctor, the checks.
         FirstFolderCase = 1000,
@@ -79,7 +169,7 @@ public:
         // Writing the folder's state, by its path.
         StateLeftAsItIs, // the reading's error is the cause
         StateWouldBeTooLarge, // the most, in MiB
-        StateNotWritten, // the system's error
+        StateWriteFailed, // the system's error
     };
 
     Error() = default;
@@ -91,16 +181,22 @@ public:
     {
     }
 
-    // This error, told as what came of the one beneath.
+    bool failed() const { return kind != NoError; }
+    QString name(int i) const { return names.value(i); }
+    // The error whose sentence this one's tells within it, where there is one.
     Error because(const Error &beneath) const
     {
         Error told = *this;
-        told.cause = {beneath};
+        told.causes = {beneath};
         return told;
     }
-
-    bool failed() const { return kind != NoError; }
-    QString name(int i) const { return names.value(i); }
+    Error cause() const { return causes.value(0); }
+    bool operator==(const Error &other) const
+    {
+        return kind == other.kind && what == other.what && names == other.names
+            && system.text == other.system.text && causes == other.causes;
+    }
+    bool operator!=(const Error &other) const { return !(*this == other); }
 
     // The kind as scripts read it: English, stable ("busy", "not-a-version").
     static QString kindName(Kind kind);
@@ -111,7 +207,7 @@ public:
     Case what = NoCase;
     QStringList names;
     FsError system;
-    QVector<Error> cause; // the error beneath, where this one wraps one
+    QVector<Error> causes; // the error beneath, where this one wraps one
 };
 
 #endif // ERROR_H

@@ -110,9 +110,10 @@ ActionResult SwitchCheck::outcome(const ActionResult &switched, const QString &w
                                   const ActionResult &back) const
 {
     ActionResult result = ActionResult::refused(
-        back.ok
-            ? tr("%1: %2 was pointed back to %3").arg(why, target.fileName(), back.after)
-            : tr("%1, and %2 was not pointed back: %3").arg(why, target.fileName(), back.message));
+        back.ok ? Error(Error::CheckFailed, Error::CheckPointedBack,
+                        {why, target.fileName(), back.after})
+                : Error(Error::CheckFailed, Error::CheckNotPointedBack, {why, target.fileName()})
+                      .because(back.error));
     result.before = switched.before;
     result.after = back.after;
     result.setAside = switched.setAside;

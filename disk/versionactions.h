@@ -23,8 +23,6 @@
 // not even when the process is killed.
 class VersionActions
 {
-    Q_DECLARE_TR_FUNCTIONS(VersionActions)
-
 public:
     // The target whose link is targetFile (its name and folder). A dry run
     // plans each action exactly as a real one (the same checks, the same
@@ -158,10 +156,10 @@ public:
     static QStringList pruneCandidates(const VersionListing &listing, int keep,
                                        const QString &previousPath = QString());
     // The versions a clean-up always keeps, newest first, each with the
-    // reason for the user: the version in use, the one Back returns to (at
-    // previousPath), and one the link reaches through another link.
-    static QVector<QPair<QString, QString>> keptVersions(const VersionListing &listing,
-                                                         const QString &previousPath);
+    // reason (a case of in-use or kept): the version in use, the one Back
+    // returns to (at previousPath), and one the link reaches through another link.
+    static QVector<QPair<QString, Error>> keptVersions(const VersionListing &listing,
+                                                       const QString &previousPath);
     // The entry of listing that going back would point the link of
     // targetFile to, or -1 with the reason in *refusal: the one question
     // that both Back's offer and Back itself ask.

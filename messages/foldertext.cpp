@@ -51,11 +51,11 @@ static QString targetText(const Error &error)
             .arg(error.name(0));
     case Error::TargetLeftOut:
         return QCoreApplication::translate("ConfiguredTarget", "The target %1 is left out: %2")
-            .arg(error.name(0), ErrorText::of(error.cause.value(0)));
+            .arg(error.name(0), ErrorText::of(error.cause()));
     case Error::TargetLeftOutAtLine:
         return QCoreApplication::translate("ConfiguredTarget",
                                            "line %1: the target %2 is left out: %3")
-            .arg(error.name(0), error.name(1), ErrorText::of(error.cause.value(0)));
+            .arg(error.name(0), error.name(1), ErrorText::of(error.cause()));
     case Error::TargetAmbiguous:
         return QCoreApplication::translate("ConfiguredTarget", "%1 names more than one target: %2")
             .arg(error.name(0), error.name(1));

@@ -1,4 +1,5 @@
 #include "applycommand.h"
+#include "resulttext.h"
 #include "versionactions.h"
 #include "versiondir.h"
 
@@ -91,7 +92,7 @@ void TestApplyAction::dryRunPlansWhatTheRunDoes()
         const ActionResult done = word == QLatin1String("set") ? VersionActions(link).pick(name)
             : word == QLatin1String("keep") ? VersionActions(link).keep(name, true)
                                             : VersionActions(link).follow(true);
-        QVERIFY2(done.ok, qPrintable(done.message));
+        QVERIFY2(done.ok, qPrintable(ResultText::message(done)));
     }
     QTemporaryDir builds;
     const QString build = VersionDir::write(builds.filePath(QStringLiteral("app.exe")), "new");
@@ -106,11 +107,11 @@ void TestApplyAction::dryRunPlansWhatTheRunDoes()
 
     const QStringList before = dir.entries();
     const AppliedState planned = VersionActions(link, true).apply(document.wanted);
-    QVERIFY2(planned.result.ok, qPrintable(planned.result.message));
+    QVERIFY2(planned.result.ok, qPrintable(ResultText::message(planned.result)));
     QCOMPARE(told(planned.result.plan), steps);
     QCOMPARE(dir.entries(), before);
     const AppliedState applied = VersionActions(link).apply(document.wanted);
-    QVERIFY2(applied.result.ok, qPrintable(applied.result.message));
+    QVERIFY2(applied.result.ok, qPrintable(ResultText::message(applied.result)));
     QCOMPARE(told(applied.result.plan), steps);
     QCOMPARE(applied.result.changed, !steps.isEmpty());
     QCOMPARE(applied.result.after, planned.result.after);

@@ -472,6 +472,9 @@ kind, export of an unreadable state | link | write .quillfen-state | --json -e -
 kind, content changed | link | -e --record app.exe; tamper app-2.exe | --json -e --set app.exe app-2.exe | 1 | json:kind=content-changed | quillfen: | app-1.exe
 kind, not an export | link |  | --json -e --import WORK/nope.json | 2 | json:kind=not-an-export | quillfen: | app-1.exe
 kind, configuration | link |  | --json -e -c nope.cfg --list | 1 | json:kind=configuration | quillfen: | app-1.exe
+kind, the version in use asked to go | link |  | --json -e --trash app.exe app-1.exe | 1 | json:kind=in-use | quillfen: | app-1.exe
+kind, a kept version asked to go | link | -e --keep app.exe app-2.exe | --json -e --trash app.exe app-2.exe | 1 | json:kind=kept | quillfen: | app-1.exe
+kind, a name that is taken | link |  | --json -e --rename app.exe app-2.exe app-3.exe | 1 | json:kind=exists | quillfen: | app-1.exe
 # One reading of the command line.
 add, a build named like an option after -- | link | write WORK/-c | -e --add app.exe -- -c | 0 | DATED\n |  | app-1.exe
 set by the link's path, no configuration anywhere | link | rm WORK/config.cfg | -e --set DIR/app.exe app-2.exe | 0 |  |  | app-2.exe
@@ -1290,6 +1293,9 @@ void TestCommandLine::check_aFailedSwitchGoesBack_data()
     QTest::newRow("fails") << "" << set + QStringList {"exit 3"} << 1
                            << "exited with status 3: app.exe was pointed back to app-1.exe"
                            << "app-1.exe" << 2;
+    // A script reading JSON is told the kind of the failure.
+    QTest::newRow("fails, as JSON") << "" << set + QStringList {"false", "--json"} << 1
+                                    << "pointed back to app-1.exe" << "app-1.exe" << 2;
     QTest::newRow("hangs past its timeout")
         << "" << set + QStringList {"sleep 3", "--check-timeout", "1"} << 1
         << "did not finish within 1 seconds: app.exe was pointed back to app-1.exe"
@@ -1365,6 +1371,9 @@ void TestCommandLine::check_aFailedSwitchGoesBack()
         QVERIFY2(said.startsWith(QLatin1String("quillfen: ")), qPrintable(run.err));
     QCOMPARE(dir->linkTarget(QStringLiteral("app.exe")), linkedTo);
     QCOMPARE(historyLines() - before, changes);
+    if (args.contains(QStringLiteral("--json")))
+        QCOMPARE(jsonText(QJsonDocument::fromJson(run.out.toUtf8()), QStringLiteral("kind")),
+                 QStringLiteral("check-failed"));
     // A failed check holds the link: nothing follows the failing build again.
     QVERIFY(!dir->read(QStringLiteral(".quillfen-state")).contains("\"follows\": true"));
 }

@@ -1,5 +1,6 @@
 #include "buildwatch.h"
 #include "folderstate.h"
+#include "resulttext.h"
 #include "safefs.h"
 #include "versiondir.h"
 
@@ -225,9 +226,9 @@ void TestFolderState::watch_damagedState_isTold()
             [&](const QString &, const ActionResult &result) { told << result; });
     watch.setTargets({QFileInfo(dir.path(QStringLiteral("app.exe")))});
     QTRY_COMPARE(told.size(), 1);
-    QCOMPARE(told.first().refusal, ActionResult::StateUnreadable);
-    QVERIFY2(told.first().message.contains(QStringLiteral("is damaged")),
-             qPrintable(told.first().message));
+    QCOMPARE(told.first().error.kind, Error::StateUnreadable);
+    QVERIFY2(ResultText::message(told.first()).contains(QStringLiteral("is damaged")),
+             qPrintable(ResultText::message(told.first())));
 }
 
 QTEST_MAIN(TestFolderState)

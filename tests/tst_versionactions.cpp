@@ -1,3 +1,4 @@
+#include "resulttext.h"
 #include "safefs.h"
 #include "versionactions.h"
 #include "versiondir.h"
@@ -158,7 +159,8 @@ void TestVersionActions::moveToTrash()
     const QStringList entries = dir->entries();
     const ActionResult result = actions().moveToTrash({name}, &listed);
     QCOMPARE(result.ok, refusal.isEmpty());
-    QVERIFY2(result.message.contains(refusal), qPrintable(result.message));
+    QVERIFY2(ResultText::message(result).contains(refusal),
+             qPrintable(ResultText::message(result)));
     if (!result.ok) {
         QCOMPARE(dir->entries(), entries);
         return;
@@ -249,12 +251,12 @@ void TestVersionActions::addVersion()
     const QStringList before = dir->entries();
     const ActionResult result = actions().add(build.fileName());
     if (added.startsWith(QLatin1Char('='))) {
-        QCOMPARE(result.refusal, ActionResult::AlreadyDone);
+        QVERIFY(result.isAlreadyDone());
         QCOMPARE(result.existing, added.mid(1));
         QCOMPARE(dir->entries(), before);
         return;
     }
-    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY2(result.ok, qPrintable(ResultText::message(result)));
     added.replace(QLatin1String("DATED"),
                   QStringLiteral("app-%1-1.exe")
                       .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
@@ -337,7 +339,7 @@ void TestVersionActions::longNames()
         result = actions().moveToTrash({name});
     else
         result = VersionActions(QFileInfo(dir->path(name))).toLink();
-    QVERIFY2(result.ok == done, qPrintable(result.message));
+    QVERIFY2(result.ok == done, qPrintable(ResultText::message(result)));
     if (!done) {
         QCOMPARE(dir->entries(), before);
         return;
@@ -418,7 +420,7 @@ void TestVersionActions::moveToTrash_whereTheDesktopLooks()
 
     const ActionResult result = VersionActions(QFileInfo(reached + QStringLiteral("/app.exe")))
                                     .moveToTrash({"app-1.exe"});
-    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY2(result.ok, qPrintable(ResultText::message(result)));
     QCOMPARE(QFileInfo(result.path).absolutePath(), trash + QStringLiteral("/files"));
     QVERIFY(!QFileInfo::exists(orphan));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -501,21 +503,22 @@ void TestVersionActions::dryRun_plansTheStepsARealRunTakes()
     const QStringList words = action.split(QLatin1Char(' '));
     const auto run = [&](bool dryRun) {
         VersionActions actions = this->actions(dryRun);
-        return words.first() == QLatin1String("pick") ? actions.pick(words.at(1))
+        return words.first() == QLatin1String("pick")  ? actions.pick(words.at(1))
             : words.first() == QLatin1String("rename") ? actions.rename(words.at(1), words.at(2))
                                                        : actions.cleanUp(words.at(1).toInt());
     };
     const QStringList before = folder();
     const ActionResult planned = run(true);
-    QVERIFY2(planned.ok, qPrintable(planned.message));
+    QVERIFY2(planned.ok, qPrintable(ResultText::message(planned)));
     QCOMPARE(folder(), before);
     QCOMPARE(planned.plan.size(), steps);
     const ActionResult done = run(false);
-    QVERIFY2(done.ok, qPrintable(done.message));
+    QVERIFY2(done.ok, qPrintable(ResultText::message(done)));
     const auto shown = [](const QVector<ActionResult::Step> &plan) {
         QStringList steps;
         for (const ActionResult::Step &step : plan)
-            steps << QString::number(step.kind) + QLatin1Char(' ') + step.names.join(QLatin1Char(','));
+            steps << QString::number(step.kind) + QLatin1Char(' ')
+                    + step.names.join(QLatin1Char(','));
         return steps;
     };
     QCOMPARE(shown(done.plan), shown(planned.plan));

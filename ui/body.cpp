@@ -4,6 +4,7 @@
 #include "history.h"
 #include "menuactions.h"
 #include "pathlock.h"
+#include "resulttext.h"
 #include "targetchooser.h"
 #include "versionactions.h"
 #include "versionlisting.h"
@@ -152,8 +153,8 @@ void Body::followed(const QString &link, const ActionResult &result)
     exeFiles.problem = result.ok
         ? (result.warning.isEmpty() ? tr("%1 follows the newest version: it leads to %2 now")
                                           .arg(QFileInfo(link).fileName(), result.after)
-                                    : result.warning)
-        : result.message;
+                                    : ResultText::warning(result))
+        : ResultText::message(result);
     exeFiles.succeeded = false;
     listAgainSoon();
 }
@@ -317,7 +318,8 @@ void Body::goBack()
     FolderWait::instance()->run(
         target.absolutePath(), [target] { return VersionActions(target).goBack(); },
         [this](const ActionResult &result) {
-            exeFiles.problem = result.ok ? result.warning : result.message;
+            exeFiles.problem
+                = result.ok ? ResultText::warning(result) : ResultText::message(result);
             exeFiles.succeeded = result.ok;
             // Lines cut short (a full disk) were no way back: the user hears
             // how many.
@@ -341,8 +343,8 @@ void Body::runOnTarget(const std::function<ActionResult(const QFileInfo &target)
     FolderWait::instance()->run(
         target.absolutePath(), [target, action] { return action(target); },
         [this](const ActionResult &result) {
-            const bool done = result.ok || result.refusal == ActionResult::AlreadyDone;
-            exeFiles.problem = done ? result.warning : result.message;
+            const bool done = result.ok || result.isAlreadyDone();
+            exeFiles.problem = done ? ResultText::warning(result) : ResultText::message(result);
             exeFiles.succeeded = done;
             listAgainSoon();
         });
@@ -616,7 +618,7 @@ void Body::report(const QVector<ActionResult> &results)
     QStringList problems;
     for (const ActionResult &result : results) {
         if (!result.ok)
-            problems << result.message;
+            problems << ResultText::message(result);
         else
             exeFiles.succeeded = true;
     }

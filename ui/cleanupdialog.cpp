@@ -1,4 +1,5 @@
 #include "cleanupdialog.h"
+#include "errortext.h"
 #include "exefile.h"
 #include "versionactions.h"
 
@@ -19,7 +20,7 @@ CleanUpDialog::CleanUpDialog(const VersionListing &listing, const QString &previ
     Buttons->button(QDialogButtonBox::Ok)->setText(tr("Move to Trash"));
     QHash<QString, QString> why;
     for (const auto &version : qAsConst(keptVersions))
-        why.insert(version.first, version.second);
+        why.insert(version.first, ErrorText::of(version.second));
     for (int i = 0; i < listing.entries.size(); ++i) {
         if (!listing.isVersion(i))
             continue;

@@ -1,6 +1,7 @@
 #ifndef CLEANUPDIALOG_H
 #define CLEANUPDIALOG_H
 
+#include "error.h"
 #include "ui_cleanupdialog.h"
 #include "versionlisting.h"
 
@@ -18,7 +19,7 @@ public:
     CleanUpDialog(const VersionListing &listing, const QString &previousPath, QWidget *parent);
 
     // What is kept whatever is checked, and why.
-    QVector<QPair<QString, QString>> kept() const { return keptVersions; }
+    QVector<QPair<QString, Error>> kept() const { return keptVersions; }
 
     // The names checked to be moved to the trash, newest first.
     QStringList chosen() const;
@@ -30,7 +31,7 @@ private slots:
 private:
     VersionListing listing;
     QString previousPath;
-    QVector<QPair<QString, QString>> keptVersions;
+    QVector<QPair<QString, Error>> keptVersions;
 };
 
 #endif // CLEANUPDIALOG_H

@@ -1,5 +1,6 @@
 #include "trashflow.h"
 #include "cleanupdialog.h"
+#include "errortext.h"
 #include "folderwait.h"
 #include "versionactions.h"
 #include "versionlisting.h"
@@ -22,7 +23,7 @@ void TrashFlow::cleanUp(const QFileInfo &target, const QString &targetName) cons
 
 void TrashFlow::moveToTrash(const QFileInfo &target, const QString &targetName,
                             const QStringList &names,
-                            const QVector<QPair<QString, QString>> &kept) const
+                            const QVector<QPair<QString, Error>> &kept) const
 {
     if (names.isEmpty())
         return;
@@ -39,7 +40,7 @@ void TrashFlow::moveToTrash(const QFileInfo &target, const QString &targetName,
 }
 
 bool TrashFlow::confirmed(const QString &targetName, const QStringList &names,
-                          const QVector<QPair<QString, QString>> &kept) const
+                          const QVector<QPair<QString, Error>> &kept) const
 {
     QMessageBox confirm(QMessageBox::Question, tr("Move to Trash"),
                         tr("Move these versions of %1 to the trash?").arg(targetName),
@@ -47,7 +48,7 @@ bool TrashFlow::confirmed(const QString &targetName, const QStringList &names,
     confirm.setObjectName(QStringLiteral("ConfirmTrash"));
     QStringList lines = names;
     for (const auto &version : kept)
-        lines << tr("Kept: %1, as %2").arg(version.first, version.second);
+        lines << tr("Kept: %1, as %2").arg(version.first, ErrorText::of(version.second));
     confirm.setInformativeText(lines.join(QLatin1Char('\n')));
     confirm.setDefaultButton(QMessageBox::Cancel);
     return confirm.exec() == QMessageBox::Yes;

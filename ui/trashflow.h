@@ -27,11 +27,11 @@ public:
     // Asks which versions of the target's to move, offering the older ones.
     void cleanUp(const QFileInfo &target, const QString &targetName) const;
     void moveToTrash(const QFileInfo &target, const QString &targetName, const QStringList &names,
-                     const QVector<QPair<QString, QString>> &kept = {}) const;
+                     const QVector<QPair<QString, Error>> &kept = {}) const;
 
 private:
     bool confirmed(const QString &targetName, const QStringList &names,
-                   const QVector<QPair<QString, QString>> &kept) const;
+                   const QVector<QPair<QString, Error>> &kept) const;
 
     QWidget *window;
     Report report;

@@ -1,5 +1,6 @@
 #include "exefile.h"
 #include "folderwait.h"
+#include "resulttext.h"
 #include "versionactions.h"
 
 #include <QApplication>
@@ -209,7 +210,8 @@ void ExeFile::runOnLink(const std::function<ActionResult()> &action, bool isLink
                                 [alive, isLinkNow, bound = binding](const ActionResult &result) {
                                     if (!alive)
                                         return;
-                                    alive->report(result.message, result.warning);
+                                    alive->report(ResultText::message(result),
+                                                  ResultText::warning(result));
                                     if (alive && result.ok)
                                         emit alive->succeeded();
                                     if (!alive)
@@ -257,7 +259,7 @@ void ExeFile::renameTo(const QString &typed, bool mayLeave)
             // Scrolled away, the row shows another version now: what came
             // of the rename is told, and the listing shows the rest.
             if (alive->binding != bound) {
-                alive->report(result.ok ? QString() : result.message, result.warning);
+                alive->report(ResultText::message(result), ResultText::warning(result));
                 if (alive)
                     emit alive->newLink();
                 return;
@@ -270,9 +272,9 @@ void ExeFile::renamed(const QString &typed, const ActionResult &result)
 {
     const QPointer<ExeFile> alive(this);
     const int bound = binding;
-    if (result.refusal == ActionResult::LeavesList) {
+    if (result.error.kind == Error::LeavesList) {
         QMessageBox ask(QMessageBox::Question, tr("Rename"),
-                        tr("%1. Rename it all the same?").arg(result.message),
+                        tr("%1. Rename it all the same?").arg(ResultText::message(result)),
                         QMessageBox::Yes | QMessageBox::Cancel, window());
         ask.setObjectName(QStringLiteral("ConfirmLeave"));
         ask.setDefaultButton(QMessageBox::Cancel);
@@ -287,7 +289,7 @@ void ExeFile::renamed(const QString &typed, const ActionResult &result)
         return;
     }
     if (!result.ok) {
-        refuseRename(result.message);
+        refuseRename(ResultText::message(result));
         return;
     }
     fileInfo = QFileInfo(result.path);
@@ -295,7 +297,7 @@ void ExeFile::renamed(const QString &typed, const ActionResult &result)
     entry.path = result.path;
     showPath(Name, typed, result.path);
     if (!result.warning.isEmpty())
-        emit problem(result.warning);
+        emit problem(ResultText::warning(result));
     if (alive)
         emit succeeded();
     // The link followed: the set lists again, as its last act.

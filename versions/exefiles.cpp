@@ -1,5 +1,6 @@
 #include "exefiles.h"
 #include "folderwait.h"
+#include "resulttext.h"
 #include "switchcheck.h"
 #include "versionactions.h"
 #include "versionlisting.h"
@@ -344,15 +345,15 @@ void ExeFiles::pick(const QString &name, bool force)
         [this, name, force](const ActionResult &result) {
             // A version changed since it was recorded: the user is asked,
             // once no row is on the call stack, saying what changed.
-            const bool changed = result.refusal == ActionResult::ContentChanged;
-            if (!force && (changed || result.refusal == ActionResult::StateUnreadable)) {
+            const bool changed = result.error.kind == Error::ContentChanged;
+            if (!force && (changed || result.error.kind == Error::StateUnreadable)) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, name, result, changed] {
                         if (QMessageBox::question(
                                 QApplication::activeWindow(),
                                 changed ? tr("Changed Version") : tr("Unreadable Folder State"),
-                                tr("%1.\n\nPick it all the same?").arg(result.message),
+                                tr("%1.\n\nPick it all the same?").arg(ResultText::message(result)),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                             == QMessageBox::Yes) {
                             pick(name, true);
@@ -499,7 +500,7 @@ std::optional<int> ExeFiles::keyLeadsTo(int key, int from, int page) const
 
 void ExeFiles::noteResult(const ActionResult &result)
 {
-    problem = result.ok ? result.warning : result.message;
+    problem = result.ok ? ResultText::warning(result) : ResultText::message(result);
     succeeded = result.ok;
 }
 
@@ -509,7 +510,7 @@ bool ExeFiles::linkIfMissing(VersionListing *listing)
         return false;
     const ActionResult made = VersionActions(targetFile).linkNewest();
     // Another Quillfen at work in the folder: a later listing links it.
-    if (made.refusal != ActionResult::Busy)
+    if (made.error.kind != Error::Busy)
         noteSideEffect(made);
     // A change the user did not ask for is told, and recorded for Back.
     if (made.changed && notice.isEmpty())
@@ -532,9 +533,9 @@ bool ExeFiles::linkIfMissing(VersionListing *listing)
 void ExeFiles::noteSideEffect(const ActionResult &result)
 {
     if (!result.ok)
-        notice = result.message;
+        notice = ResultText::message(result);
     else if (!result.warning.isEmpty())
-        notice = result.warning;
+        notice = ResultText::warning(result);
 }
 
 void ExeFiles::noteSuccess()

@@ -20,7 +20,7 @@ FolderWait *FolderWait::instance()
 void FolderWait::run(const QString &folder, const Action &action, const Done &done)
 {
     const ActionResult result = action();
-    if (result.refusal != ActionResult::Busy) {
+    if (result.error.kind != Error::Busy) {
         done(result);
         return;
     }
@@ -31,7 +31,7 @@ void FolderWait::wait(const Pending &next)
 {
     // The action that waited before is given up: the user asked for another.
     if (isWaiting() && pending.done)
-        pending.done(ActionResult::refused(tr("Cancelled: nothing was changed")));
+        pending.done(ActionResult::refused(Error(Error::Refused, Error::WaitCancelled)));
     pending = next;
     const QString holder = SafeFs::lockHolder(pending.folder);
     emit waiting(holder.isEmpty()
@@ -64,7 +64,7 @@ void FolderWait::cancel()
     const Pending given = pending;
     pending = Pending();
     emit waiting(QString());
-    given.done(ActionResult::refused(tr("Cancelled: nothing was changed")));
+    given.done(ActionResult::refused(Error(Error::Refused, Error::WaitCancelled)));
 }
 
 void FolderWait::forget()

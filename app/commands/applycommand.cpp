@@ -3,6 +3,7 @@
 #include "configuredtarget.h"
 #include "jsonkeys.h"
 #include "output.h"
+#include "resulttext.h"
 #include "textescape.h"
 #include "versionactions.h"
 #include "versionlisting.h"
@@ -143,7 +144,7 @@ QByteArray ApplyCommand::readFile()
 int ApplyCommand::refuse(const QString &why)
 {
     out.complain(tr("%1 is not a state --apply takes: %2").arg(line.operands.at(0), why));
-    out.setKind(QStringLiteral("usage"));
+    out.setKind(Error::Usage);
     return Output::BadUsage;
 }
 
@@ -191,14 +192,13 @@ int ApplyCommand::answer(const ActionResult &result)
 {
     const int status = result.ok ? Output::Done
         : result.changed         ? Output::PartlyDone
-                                 : Output::statusOf(Output::kindOf(result));
+                                 : Error::exitStatus(result.error.kind);
     if (!result.ok) {
-        for (const QString &problem :
-             result.problems.isEmpty() ? QStringList {result.message} : result.problems)
+        for (const QString &problem : ResultText::problems(result))
             out.complain(problem);
     }
     if (!result.warning.isEmpty())
-        out.complain(result.warning);
+        out.complain(ResultText::warning(result));
     if (line.json)
         out.printJson(answerJson(result, status));
     else if (status == Output::Done || status == Output::PartlyDone)
@@ -221,10 +221,10 @@ QJsonObject ApplyCommand::answerJson(const ActionResult &result, int status) con
         {QStringLiteral("kept_before"), QJsonArray::fromStringList(applied.keptBefore)},
         {QStringLiteral("kept"), QJsonArray::fromStringList(applied.kept)}};
     if (status != Output::Done) {
-        answer.insert(QStringLiteral("error"), result.message);
-        answer.insert(QStringLiteral("kind"),
-                      status == Output::PartlyDone ? QStringLiteral("partial")
-                                                   : Output::kindOf(result));
+        answer.insert(QStringLiteral("error"), ResultText::message(result));
+        answer.insert(
+            QStringLiteral("kind"),
+            Error::kindName(status == Output::PartlyDone ? Error::Partial : result.error.kind));
     }
     return answer;
 }

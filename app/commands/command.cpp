@@ -29,7 +29,7 @@ int Command::targetIndex(const QString &operand)
         if (index == targets.size())
             targets.append(named);
     }
-    out.setKind(QStringLiteral("no-such-target"));
+    out.setKind(Error::NoSuchTarget);
     if (index < 0) {
         out.complain(ErrorText::of(unknown));
         return -1;
@@ -40,7 +40,7 @@ int Command::targetIndex(const QString &operand)
             tr("%1 is no target: %2").arg(operand, ErrorText::of(targets.at(index).problem)));
         return -1;
     }
-    out.setKind(QString());
+    out.setKind(Error::NoError);
     return index;
 }
 
@@ -93,7 +93,7 @@ bool Command::readable(const VersionListing &listing)
 {
     if (listing.directoryReadable())
         return true;
-    out.setKind(QStringLiteral("unreadable-folder"));
+    out.setKind(Error::UnreadableFolder);
     out.complain(
         tr("The directory %1 does not exist or cannot be read.").arg(listing.dir.absolutePath()));
     return false;

@@ -62,7 +62,7 @@ void DoctorCommand::tell(const Found &found)
         QJsonObject answer {{QStringLiteral("changed"), false},
                             {QStringLiteral("problems"), problems}};
         if (!found.isEmpty())
-            answer.insert(QStringLiteral("kind"), QStringLiteral("problems-found"));
+            answer.insert(QStringLiteral("kind"), Error::kindName(Error::ProblemsFound));
         out.printJson(answer);
     } else if (found.isEmpty()) {
         out.complain(tr("all is well"));

@@ -5,6 +5,7 @@
 #include "errortext.h"
 #include "jsonkeys.h"
 #include "output.h"
+#include "resulttext.h"
 #include "textescape.h"
 #include "versionactions.h"
 #include "versionlisting.h"
@@ -43,7 +44,7 @@ int ExportCommand::run()
                                 {QStringLiteral("kept"), QJsonArray::fromStringList(kept)}});
     }
     if (unreadable) {
-        out.setKind(QStringLiteral("state-unreadable"));
+        out.setKind(Error::StateUnreadable);
         return Output::Refused;
     }
     out.printJson(
@@ -57,7 +58,7 @@ int ImportCommand::run()
     const QString why = read(&document);
     if (!why.isEmpty()) {
         out.complain(tr("%1 is not a state written by --export: %2").arg(line.operands.at(0), why));
-        out.setKind(QStringLiteral("not-an-export"));
+        out.setKind(Error::NotAnExport);
         return Output::BadUsage;
     }
     QJsonArray answers;
@@ -198,7 +199,7 @@ void ImportCommand::told(const ActionResult &result, const QString &done, QStrin
     if (result.changed && !done.isEmpty())
         lines << escapedField(linkPath) + QStringLiteral(": ") + escapedField(done);
     anyChanged = anyChanged || result.changed;
-    if (!problems || result.ok || result.refusal == ActionResult::AlreadyDone)
+    if (!problems || result.ok || result.isAlreadyDone())
         return;
-    *problems << (result.problems.isEmpty() ? QStringList {result.message} : result.problems);
+    *problems << ResultText::problems(result);
 }

@@ -26,7 +26,7 @@ int HistoryCommand::run()
                          .arg(QString::number(skipped), History::filePath()));
     if (!ok) {
         out.complain(tr("Could not read the history %1: %2").arg(History::filePath(), error));
-        out.setKind(QStringLiteral("io"));
+        out.setKind(Error::Io);
         return Output::Refused;
     }
     QString lines;

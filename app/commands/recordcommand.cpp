@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "output.h"
 #include "progress.h"
+#include "resulttext.h"
 #include "versionactions.h"
 #include "versionlisting.h"
 
@@ -101,11 +102,10 @@ int VerifyCommand::verify(const QFileInfo &link, const QStringList &versions, QJ
     progress.end();
     int status = Output::Done;
     if (!result.ok) {
-        for (const QString &problem :
-             result.problems.isEmpty() ? QStringList {result.message} : result.problems)
+        for (const QString &problem : ResultText::problems(result))
             out.complain(problem);
-        status = result.refusal == ActionResult::NotAVersion ? Output::BadUsage : Output::Refused;
-        out.setKind(Output::kindOf(result));
+        status = Error::exitStatus(result.error.kind);
+        out.setKind(result.error.kind);
     }
     RecordCommand::printVerified(link.absoluteFilePath(), result.verified, all);
     return status;

@@ -1,6 +1,8 @@
 #include "targetcommand.h"
 #include "commandline.h"
+#include "errortext.h"
 #include "output.h"
+#include "resulttext.h"
 #include "switchcheck.h"
 #include "textescape.h"
 
@@ -28,19 +30,19 @@ ActionResult TargetCommand::checked(const QFileInfo &link, const ActionResult &s
 int TargetCommand::finish(const ActionResult &result)
 {
     // What is so already is done: a note in text, the answer in JSON.
-    const bool alreadyDone = !result.ok && result.refusal == ActionResult::AlreadyDone;
+    const bool alreadyDone = result.isAlreadyDone();
     int status = Output::Done;
     if (!result.ok && !alreadyDone)
-        status = result.changed ? Output::PartlyDone : Output::statusOf(Output::kindOf(result));
+        status = result.changed ? Output::PartlyDone : Error::exitStatus(result.error.kind);
     complainAbout(result, alreadyDone);
     // What was done is told also where the action then failed.
     if (line.json) {
         QJsonObject answer = resultJson(result);
         if (status != Output::Done) {
-            answer.insert(QStringLiteral("error"), result.message);
-            answer.insert(QStringLiteral("kind"),
-                          status == Output::PartlyDone ? QStringLiteral("partial")
-                                                       : Output::kindOf(result));
+            answer.insert(QStringLiteral("error"), ResultText::message(result));
+            answer.insert(
+                QStringLiteral("kind"),
+                Error::kindName(status == Output::PartlyDone ? Error::Partial : result.error.kind));
         }
         out.printJson(answer);
     } else if (line.dryRun && status == Output::Done) {
@@ -54,24 +56,23 @@ int TargetCommand::finish(const ActionResult &result)
 void TargetCommand::complainAbout(const ActionResult &result, bool alreadyDone)
 {
     // Each problem of several on a line of its own.
-    const QStringList problems
-        = result.problems.isEmpty() ? QStringList {result.message} : result.problems;
+    const QStringList problems = ResultText::problems(result);
     if (!result.ok && !alreadyDone) {
         // A pick refused for a changed content can be forced, and so can
         // what relies on a folder's state that cannot be read.
         for (const QString &problem : problems) {
-            switch (result.refusal) {
-            case ActionResult::ContentChanged:
+            switch (result.error.kind) {
+            case Error::ContentChanged:
                 out.complain(tr("%1; --force picks it all the same").arg(problem));
                 break;
-            case ActionResult::StateUnreadable:
+            case Error::StateUnreadable:
                 out.complain(tr("%1; --force goes ahead all the same").arg(problem));
                 break;
-            case ActionResult::NotAVersion:
+            case Error::NotAVersion:
                 out.complain(
                     tr("%1; --list %2 shows the versions").arg(problem, line.operands.value(0)));
                 break;
-            case ActionResult::LeavesList:
+            case Error::LeavesList:
                 out.complain(tr("%1; --force renames it all the same").arg(problem));
                 break;
             default:
@@ -83,7 +84,7 @@ void TargetCommand::complainAbout(const ActionResult &result, bool alreadyDone)
             out.complain(note);
     }
     if (!result.warning.isEmpty())
-        out.complain(result.warning);
+        out.complain(ResultText::warning(result));
     if (!result.unfinished.isEmpty() && !line.json)
         out.complain(tr("%1 is newer, but still being written: --watch or the window points the "
                         "link to it once it is finished")
@@ -137,7 +138,7 @@ QString TargetCommand::planText(const ActionResult &result) const
     lines << planned(result);
     lines << result.trashed;
     for (const auto &version : result.kept)
-        lines << tr("kept: %1, as %2").arg(version.first, version.second);
+        lines << tr("kept: %1, as %2").arg(version.first, ErrorText::of(version.second));
     if (!result.changed)
         lines << tr("nothing would change");
     for (QString &entry : lines)

@@ -1,6 +1,7 @@
 #include "trashcommand.h"
 #include "commandline.h"
 #include "configuredtarget.h"
+#include "errortext.h"
 #include "output.h"
 #include "versionactions.h"
 #include "versionlisting.h"
@@ -20,7 +21,7 @@ void TrashCommand::addFields(QJsonObject *answer, const ActionResult &result) co
     QJsonArray kept;
     for (const auto &version : result.kept)
         kept.append(QJsonObject {{QStringLiteral("name"), version.first},
-                                 {QStringLiteral("reason"), version.second}});
+                                 {QStringLiteral("reason"), ErrorText::of(version.second)}});
     answer->insert(QStringLiteral("kept"), kept);
 }
 
@@ -36,7 +37,7 @@ int PruneCommand::run()
         out.complain(
             tr("KEEP must be a number of versions, 0 or more, not %1").arg(line.operands.at(1)));
         Output::showUsage();
-        out.setKind(QStringLiteral("usage"));
+        out.setKind(Error::Usage);
         return Output::BadUsage;
     }
     const VersionListing listing = VersionListing::read(targets.at(target).file);

@@ -2,6 +2,7 @@
 #include "buildwatch.h"
 #include "commandline.h"
 #include "output.h"
+#include "resulttext.h"
 #include "safefs.h"
 #include "textescape.h"
 
@@ -33,11 +34,11 @@ int WatchCommand::run()
 void WatchCommand::tell(const QString &linkPath, const ActionResult &result)
 {
     if (!result.ok) {
-        out.complain(escapedField(linkPath) + QStringLiteral(": ") + result.message);
+        out.complain(escapedField(linkPath) + QStringLiteral(": ") + ResultText::message(result));
         return;
     }
     if (!result.warning.isEmpty())
-        out.complain(result.warning);
+        out.complain(ResultText::warning(result));
     if (line.json)
         out.printJson(QJsonObject {{QStringLiteral("link"), linkPath},
                                    {QStringLiteral("before"), Output::nameOrNull(result.before)},

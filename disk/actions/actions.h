@@ -123,7 +123,7 @@ public:
 private:
     // Why the version cannot have the new name, or an empty refusal.
     ActionResult refusal(const VersionListing &listing) const;
-    ActionResult refused(const QString &reason) const;
+    ActionResult refused(Error::Kind kind, Error::Case why, const FsError &system = {}) const;
     ActionResult renameInUse(const VersionListing &listing, const ActionResult &planned) const;
     // Where the link did not follow: the old name back, and the refusal.
     ActionResult undo(const VersionListing &listing, const ActionResult &followed,
@@ -163,7 +163,7 @@ public:
 
 private:
     QString shown() const;
-    ActionResult refused(const QString &reason) const;
+    ActionResult refused(Error::Case why, const FsError &system = {}) const;
     // The version's name for the copy: its own where it is named as one of
     // the target's versions and free, else a dated one; empty where none
     // fits.
@@ -251,7 +251,7 @@ private:
     int chosen = -1;
     LinkSteps::CheckedVersion checked;
     QStringList unfinished;
-    QStringList notFollowed;
+    QVector<Error> notFollowed;
 };
 
 class FollowAction : public FolderAction
@@ -333,7 +333,7 @@ private:
     QStringList versions;
     QVector<Hashed> hashed;
     QVector<Hashed> recordable;
-    QStringList problems;
+    QVector<Error> problems;
 };
 
 // Renews the record of a version checked before the lock.

@@ -16,9 +16,9 @@ QString AddAction::shown() const
     return file.fileName().isEmpty() ? source : file.fileName();
 }
 
-ActionResult AddAction::refused(const QString &reason) const
+ActionResult AddAction::refused(Error::Case why, const FsError &system) const
 {
-    return ActionResult::refused(VersionActions::tr("Could not add %1: %2").arg(shown(), reason));
+    return ActionResult::refused(Error(Error::Refused, why, {shown()}, system));
 }
 
 // The reading without the lock, so that another Quillfen's change of the
@@ -30,13 +30,13 @@ ActionResult AddAction::check()
 {
     const QFileInfo file(source);
     if (!file.exists())
-        return refused(VersionActions::tr("there is no such file"));
+        return refused(Error::AddNoSuchFile);
     if (!file.isFile())
-        return refused(VersionActions::tr("it is not a file"));
+        return refused(Error::AddNotAFile);
     FsError error;
     if (!SafeFs::openRegular(file.canonicalFilePath(), &opened, error))
         return ActionResult::refused(
-            VersionActions::tr("Could not add %1: %2").arg(file.fileName(), error.text));
+            Error(Error::Refused, Error::AddFailed, {file.fileName()}, error));
     size = opened.size;
     const ActionSettings &settings = steps.session.settings;
     const VersionListing listing = VersionListing::read(settings.target);
@@ -49,8 +49,7 @@ ActionResult AddAction::check()
     sha256 = SafeFs::sha256Of(opened, [&](qint64 done) { return settings.goOn(done, size); });
     if (sha256.isEmpty())
         return ActionResult::refused(
-            VersionActions::tr("Could not add %1: %2")
-                .arg(file.fileName(), VersionActions::tr("it cannot be read")));
+            Error(Error::Refused, Error::AddUnreadable, {file.fileName()}));
     twin = sameContent(listing, true) >= 0;
     return ActionResult();
 }
@@ -66,11 +65,9 @@ ActionResult AddAction::prepare()
     if (!SafeFs::copyToTemporary(
             opened.path, settings.target.absoluteFilePath(), &temporary, error,
             [&](qint64 done) { return settings.goOn(done, size); }, &cancelled, &sha256))
-        return ActionResult::refused(cancelled
-                                         ? VersionActions::tr("Cancelled: %1 was not added")
-                                               .arg(QFileInfo(source).fileName())
-                                         : VersionActions::tr("Could not add %1: %2")
-                                               .arg(QFileInfo(source).fileName(), error.text));
+        return ActionResult::refused(Error(Error::Refused,
+                                           cancelled ? Error::AddCancelled : Error::AddFailed,
+                                           {QFileInfo(source).fileName()}, error));
     return ActionResult();
 }
 
@@ -102,24 +99,17 @@ Plan AddAction::planAdded(const VersionListing &listing)
     const int same = sameContent(listing, false);
     if (same >= 0) {
         const QString existing = listing.entries.at(same).name;
-        Plan plan {ActionResult::refused(VersionActions::tr("%1 is already a version of %2, as %3")
-                                             .arg(shown(), listing.linkName(), existing),
-                                         ActionResult::AlreadyDone)};
+        Plan plan {ActionResult::alreadyDone(Error::AlreadyAVersion,
+                                             {shown(), listing.linkName(), existing})};
         plan.result.existing = existing;
         return plan;
     }
     if (twin)
-        return {ActionResult::refused(
-            VersionActions::tr("Could not add %1: the version of the same content was renamed or "
-                               "removed meanwhile; nothing was added. Try again.")
-                .arg(shown()),
-            ActionResult::Busy)};
+        return {ActionResult::refused(Error(Error::Busy, Error::TwinGone, {shown()}))};
     const QString name = nameFor(listing, 0);
     if (name.isEmpty())
         return {ActionResult::refused(
-            VersionActions::tr("Could not add %1: a dated name for %2 would be longer than a "
-                               "file name may be")
-                .arg(shown(), listing.linkName()))};
+            Error(Error::Refused, Error::AddNameTooLong, {shown(), listing.linkName()}))};
     Plan plan;
     plan.result.changed = true;
     plan.result.path = listing.dir.absoluteFilePath(name);
@@ -136,7 +126,7 @@ Plan AddAction::plan(const VersionListing &listing)
     // real run looks again once it is added.
     if (!use && added.result.ok && listing.follows())
         return {followAdded(listing, added.result, steps.planPoint(listing, added.result.path))};
-    if (!use || (!added.result.ok && added.result.refusal != ActionResult::AlreadyDone))
+    if (!use || (!added.result.ok && !added.result.isAlreadyDone()))
         return added;
     // The build in use at once: one action, so that a dry run plans both.
     Plan plan {used(added.result, steps.planPoint(listing, usedPath(listing, added.result)))};
@@ -152,7 +142,7 @@ ActionResult AddAction::apply(const Plan &, const VersionListing &listing)
         const VersionListing now = VersionListing::read(steps.session.settings.target);
         return followAdded(listing, added, Following(steps, now, added.path).applied());
     }
-    if (!use || (!added.ok && added.refusal != ActionResult::AlreadyDone))
+    if (!use || (!added.ok && !added.isAlreadyDone()))
         return added;
     ActionResult result = used(added, steps.applyPoint(listing, usedPath(listing, added)));
     if (result.ok)
@@ -165,10 +155,11 @@ ActionResult AddAction::apply(const Plan &, const VersionListing &listing)
 ActionResult AddAction::publish(const VersionListing &listing, const QString &name)
 {
     FsError error;
+    bool taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString destination
             = listing.dir.absoluteFilePath(attempt == 0 ? name : nameFor(listing, attempt));
-        bool taken = false;
+        taken = false;
         if (SafeFs::publishTemporary(temporary, destination, &taken, error)) {
             temporary.clear();
             ActionResult result;
@@ -182,7 +173,8 @@ ActionResult AddAction::publish(const VersionListing &listing, const QString &na
         if (!taken)
             break;
     }
-    return refused(error.text);
+    return ActionResult::refused(
+        Error(taken ? Error::Exists : Error::Refused, Error::AddFailed, {shown()}, error));
 }
 
 void AddAction::recordAdded(const VersionListing &listing, const QString &path,
@@ -192,12 +184,11 @@ void AddAction::recordAdded(const VersionListing &listing, const QString &path,
     const ActionResult written = steps.session.changeState([&](FolderState &state) {
         state.setRecord(listing.linkName(), name, {sha256, SafeFs::statEntry(path).stamp});
     });
-    if (sha256.isEmpty() || !written.ok)
+    if (sha256.isEmpty())
+        result->warning = {Error(Error::Refused, Error::AddedUnreadable, {name})};
+    else if (!written.ok)
         result->warning
-            = VersionActions::tr("%1 was added, but its content could not be recorded: %2")
-                  .arg(name,
-                       sha256.isEmpty() ? VersionActions::tr("it cannot be read")
-                                        : written.message);
+            = {Error(Error::Refused, Error::AddedNotRecorded, {name}).because(written.error)};
 }
 
 ActionResult AddAction::followAdded(const VersionListing &listing, const ActionResult &added,

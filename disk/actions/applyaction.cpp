@@ -101,13 +101,11 @@ static bool joinStep(ActionResult *all, const ActionResult &step)
         all->followsChanged = true;
         all->follows = step.follows;
     }
-    if (!step.warning.isEmpty())
-        LinkSteps::warn(all, step.warning);
-    if (step.ok || step.refusal == ActionResult::AlreadyDone)
+    all->warning += step.warning;
+    if (step.ok || step.isAlreadyDone())
         return true;
     all->ok = false;
-    all->refusal = step.refusal;
-    all->message = step.message;
+    all->error = step.error;
     all->problems = step.problems;
     return false;
 }
@@ -234,7 +232,7 @@ Plan KeptAction::plan(const VersionListing &listing)
         ActionResult refusal;
         const int index = LinkSteps::versionIndex(listing, name, &refusal);
         if (index < 0)
-            plan.result.problems << refusal.message;
+            plan.result.problems << refusal.error;
         else if (!listing.isKept(index) && !marked.contains(listing.entries.at(index).name))
             marked << listing.entries.at(index).name;
     }
@@ -247,8 +245,7 @@ Plan KeptAction::plan(const VersionListing &listing)
     plan.result.changed = !plan.result.plan.isEmpty();
     if (!plan.result.problems.isEmpty()) {
         plan.result.ok = false;
-        plan.result.refusal = ActionResult::NotAVersion;
-        plan.result.message = plan.result.problems.join(QLatin1Char('\n'));
+        plan.result.error = Error(Error::NotAVersion, Error::NoCase);
     }
     return plan;
 }

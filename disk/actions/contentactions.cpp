@@ -45,9 +45,7 @@ ActionResult RecordAction::check()
                 file, [&](qint64 done) { return steps.session.settings.goOn(done, entry.size); })
             : QByteArray();
         if (sha256.isEmpty() || SafeFs::stampOf(file) != file.stamp)
-            problems << VersionActions::tr(
-                            "%1 could not be read whole, or changed while it was read")
-                            .arg(entry.name);
+            problems << Error(Error::Refused, Error::ReadNotWhole, {entry.name});
         else
             hashed.append({entry.name, file.identity, {sha256, file.stamp}});
     }
@@ -62,7 +60,7 @@ Plan RecordAction::plan(const VersionListing &listing)
     for (const Hashed &one : qAsConst(hashed)) {
         const QString path = listing.dir.absoluteFilePath(one.name);
         if (!LinkSteps::stillHolds(path, one.identity, one.record.stamp)) {
-            result.problems << VersionActions::tr("%1 changed while it was read").arg(one.name);
+            result.problems << Error(Error::Refused, Error::ChangedWhileRead, {one.name});
             continue;
         }
         recordable.append(one);
@@ -73,13 +71,9 @@ Plan RecordAction::plan(const VersionListing &listing)
     }
     if (!result.problems.isEmpty()) {
         result.ok = false;
-        result.refusal = ActionResult::Refused;
-        result.message = result.problems.join(QLatin1Char('\n'));
+        result.error = Error(Error::Refused, Error::NoCase);
     } else if (!result.changed) {
-        result = ActionResult::refused(VersionActions::tr("Every version of %1 named is recorded "
-                                                          "already")
-                                           .arg(listing.linkName()),
-                                       ActionResult::AlreadyDone);
+        result = ActionResult::alreadyDone(Error::AllRecorded, {listing.linkName()});
     }
     return plan;
 }
@@ -116,13 +110,11 @@ ActionResult verifyVersions(const LinkSteps &steps, const QStringList &versions)
                                 same ? QStringLiteral("same") : QStringLiteral("changed"),
                                 recorded.sha256, present});
         if (!same)
-            result.problems
-                << VersionActions::tr("%1 changed since it was recorded").arg(entry.name);
+            result.problems << Error(Error::Refused, Error::ChangedSinceRecorded, {entry.name});
     }
     if (!result.problems.isEmpty()) {
         result.ok = false;
-        result.refusal = ActionResult::Refused;
-        result.message = result.problems.join(QLatin1Char('\n'));
+        result.error = Error(Error::Refused, Error::NoCase);
     }
     return steps.session.finished(result, listing);
 }
@@ -146,16 +138,12 @@ ActionResult runVersion(const LinkSteps &steps, const QString &version,
     }
     // Written to since it was checked: the run would start other bytes.
     if (SafeFs::stampOf(checked.file) != checked.file.stamp)
-        return ActionResult::refused(
-            VersionActions::tr("%1 was replaced or written to after it was checked; it was not run")
-                .arg(entry.name),
-            ActionResult::Refused);
+        return ActionResult::refused(Error(Error::Refused, Error::ReplacedNotRun, {entry.name}));
     FsError error;
     *status = SafeFs::runOpened(checked.file, QStringList {entry.path} + arguments, error);
     if (*status >= 0)
         return ActionResult();
-    return ActionResult::refused(
-        VersionActions::tr("Could not run %1: %2").arg(entry.name, error.text));
+    return ActionResult::refused(Error(Error::Refused, Error::RunFailed, {entry.name}, error));
 }
 
 QByteArray VersionActions::sha256Of(const QString &path,

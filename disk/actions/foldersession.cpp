@@ -22,15 +22,12 @@ ActionResult FolderSession::run(FolderAction &action, const QStringList *only) c
     if (!lock.isLocked())
         return lockRefusal(lock);
     VersionListing listing;
-    const QStringList notes = clearLeftovers(only, &listing);
+    const QVector<Error> notes = clearLeftovers(only, &listing);
     ActionResult result = take(action, listing);
-    if (!notes.isEmpty()) {
-        QStringList told = notes;
-        if (!result.warning.isEmpty())
-            told << result.warning;
-        result.warning = told.join(QLatin1String("; "));
-        result.changed = true;
-    }
+    result.warning = notes + result.warning;
+    // What a killed Quillfen left was changed, where a note is no failure.
+    for (const Error &note : notes)
+        result.changed = result.changed || !note.failed();
     return result;
 }
 
@@ -58,31 +55,25 @@ ActionResult FolderSession::lockRefusal(const PathLock &lock) const
 {
     const QString folder = settings.target.absolutePath();
     if (lock.stopped())
-        return ActionResult::refused(tr("Cancelled: nothing was changed"));
+        return ActionResult::refused(Error(Error::Refused, Error::Cancelled));
     if (lock.timedOut())
-        return ActionResult::refused(
-            tr("Another Quillfen process is changing %1 and did not finish within %2 "
-               "seconds; nothing was changed. Try again.")
-                .arg(folder, QString::number(settings.lockWait / 1000)),
-            ActionResult::Busy);
-    return ActionResult::refused(
-        tr("Could not lock %1: %2; nothing was changed").arg(folder, lock.error().text));
+        return ActionResult::refused(Error(Error::Busy, Error::LockTimedOut,
+                                           {folder, QString::number(settings.lockWait / 1000)}));
+    return ActionResult::refused(Error(Error::Refused, Error::LockFailed, {folder}, lock.error()));
 }
 
 // Under the lock no other Quillfen is half-way through an action here: what
 // a killed one left is cleared, and its step finished or undone.
-QStringList FolderSession::clearLeftovers(const QStringList *only, VersionListing *listing) const
+QVector<Error> FolderSession::clearLeftovers(const QStringList *only, VersionListing *listing) const
 {
     const QString folder = settings.target.absolutePath();
     QStringList swept;
     SafeFs::removeStaleTemporaries(folder, &swept);
-    QStringList notes;
+    QVector<Error> notes;
     if (!swept.isEmpty())
-        notes << tr("%1 in %2 had a name of Quillfen's temporaries and no other name: moved to "
-                    "the trash")
-                     .arg(swept.join(QLatin1String(", ")), folder);
+        notes << Error(Error::NoError, Error::TemporariesSwept, swept + QStringList {folder});
     *listing = readListing(only);
-    const QString recovered = finishInterrupted(*listing);
+    const QVector<Error> recovered = finishInterrupted(*listing);
     if (!recovered.isEmpty()) {
         notes << recovered;
         *listing = readListing(only);
@@ -90,10 +81,10 @@ QStringList FolderSession::clearLeftovers(const QStringList *only, VersionListin
     return notes;
 }
 
-QString FolderSession::finishInterrupted(const VersionListing &listing) const
+QVector<Error> FolderSession::finishInterrupted(const VersionListing &listing) const
 {
     if (listing.targetIndex < 0)
-        return QString();
+        return {};
     const VersionEntry &link = listing.entries.at(listing.targetIndex);
     if (!link.isLink && link.links > 1)
         return finishSetAside(listing);
@@ -102,7 +93,7 @@ QString FolderSession::finishInterrupted(const VersionListing &listing) const
 
 // A plain target and its dated name as one file: a set aside was cut short
 // after its first step, and is finished.
-QString FolderSession::finishSetAside(const VersionListing &listing) const
+QVector<Error> FolderSession::finishSetAside(const VersionListing &listing) const
 {
     const VersionEntry &link = listing.entries.at(listing.targetIndex);
     const QRegularExpression dated(QRegularExpression::anchoredPattern(
@@ -117,26 +108,23 @@ QString FolderSession::finishSetAside(const VersionListing &listing) const
             continue;
         FsError error;
         if (!SafeFs::linkInPlaceOf(link.path, entry.path, error))
-            return tr("%1 and %2 are one file, left so by an interrupted Quillfen; it could "
-                      "not be made a link: %3")
-                .arg(link.name, entry.name, error.text);
+            return {Error(Error::Io, Error::SetAsideStuck, {link.name, entry.name}, error)};
         ActionResult made;
         record(&made, QString(), entry.path);
-        const QString done = tr("%1 was being set aside as %2 when a Quillfen was interrupted: "
-                                "it is a link to %2 now")
-                                 .arg(link.name, entry.name);
-        return made.warning.isEmpty() ? done : done + QLatin1String("; ") + made.warning;
+        return QVector<Error> {
+                   Error(Error::NoError, Error::SetAsideFinished, {link.name, entry.name})}
+        + made.warning;
     }
-    return QString();
+    return {};
 }
 
 // The version in use under two names: a rename was cut short. The name the
 // link names stays, the other goes.
-QString FolderSession::finishRename(const VersionListing &listing) const
+QVector<Error> FolderSession::finishRename(const VersionListing &listing) const
 {
     const int current = listing.currentIndex();
     if (current < 0 || listing.entries.at(current).links < 2)
-        return QString();
+        return {};
     const QString named = LinkSteps::fileNameOf(SafeFs::linkTarget(listing.linkPath()));
     int kept = -1;
     QStringList others;
@@ -149,18 +137,21 @@ QString FolderSession::finishRename(const VersionListing &listing) const
             others << listing.entries.at(i).path;
     }
     if (kept < 0 || others.isEmpty())
-        return QString();
+        return {};
     QStringList removed;
-    FsError error;
+    QVector<Error> stayed;
     for (const QString &other : qAsConst(others)) {
+        FsError error;
         if (SafeFs::removeNameIfSame(other, listing.entries.at(kept).path, error))
             removed << LinkSteps::fileNameOf(other);
+        else
+            stayed << Error(Error::Io, Error::NameStays, {LinkSteps::fileNameOf(other)}, error);
     }
     if (removed.isEmpty())
-        return QString();
-    return tr("%1 was the second name of %2, left by a rename that a Quillfen did not finish: "
-              "removed, the version keeps the name %2")
-        .arg(removed.join(QLatin1String(", ")), listing.entries.at(kept).name);
+        return stayed;
+    return QVector<Error> {Error(Error::NoError, Error::RenameFinished,
+                                 removed + QStringList {listing.entries.at(kept).name})}
+    + stayed;
 }
 
 ActionResult FolderSession::finished(ActionResult result, const VersionListing &listing) const
@@ -175,9 +166,11 @@ ActionResult FolderSession::finished(ActionResult result, const VersionListing &
 void FolderSession::record(ActionResult *result, const QString &before, const QString &after) const
 {
     QString error;
-    if (!History::append(settings.target.absoluteFilePath(), before, after, &error))
-        result->warning = tr("The change was made, but the history %1 could not be written: %2")
-                              .arg(History::filePath(), error);
+    if (History::append(settings.target.absoluteFilePath(), before, after, &error))
+        return;
+    FsError system;
+    system.setText(error);
+    result->warning = {Error(Error::Io, Error::HistoryNotWritten, {History::filePath()}, system)};
 }
 
 ActionResult FolderSession::changeState(const std::function<void(FolderState &)> &change) const
@@ -186,6 +179,6 @@ ActionResult FolderSession::changeState(const std::function<void(FolderState &)>
     change(state);
     QString error;
     if (!state.write(&error))
-        return ActionResult::refused(error);
+        return ActionResult::refused(Error(Error::Refused, Error::StateNotWritten, {error}));
     return ActionResult();
 }

@@ -4,8 +4,6 @@
 #include "folderaction.h"
 #include "folderstate.h"
 
-#include <QCoreApplication>
-
 class PathLock;
 
 // The one place where an action meets the folder: it takes the folder's
@@ -15,8 +13,6 @@ class PathLock;
 // state and the History are written here too.
 class FolderSession
 {
-    Q_DECLARE_TR_FUNCTIONS(VersionActions)
-
 public:
     explicit FolderSession(const ActionSettings &settings)
         : settings(settings)
@@ -52,13 +48,13 @@ private:
     // stops at the plan.
     ActionResult take(FolderAction &action, const VersionListing &listing) const;
     // Clears what a killed action left; what was done, for the user.
-    QStringList clearLeftovers(const QStringList *only, VersionListing *listing) const;
+    QVector<Error> clearLeftovers(const QStringList *only, VersionListing *listing) const;
     // Finishes or undoes what a killed action left under two names (a set
     // aside or a rename of the version in use), so that each content keeps
-    // one version name; what it did, for the user, or empty.
-    QString finishInterrupted(const VersionListing &listing) const;
-    QString finishSetAside(const VersionListing &listing) const;
-    QString finishRename(const VersionListing &listing) const;
+    // one version name; what it did, for the user, or nothing.
+    QVector<Error> finishInterrupted(const VersionListing &listing) const;
+    QVector<Error> finishSetAside(const VersionListing &listing) const;
+    QVector<Error> finishRename(const VersionListing &listing) const;
 };
 
 #endif // FOLDERSESSION_H

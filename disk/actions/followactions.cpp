@@ -32,7 +32,7 @@ Following::Following(const LinkSteps &steps, const VersionListing &listing,
         }
         ActionResult changed;
         if (!steps.checkContent(listing, i, &checked, &changed)) {
-            notFollowed << changed.message; // never followed, and told
+            notFollowed << changed.error; // never followed, and told
             continue;
         }
         chosen = i;
@@ -62,7 +62,7 @@ ActionResult Following::told(ActionResult result) const
 {
     result.unfinished = unfinished;
     if (!notFollowed.isEmpty() && result.ok)
-        LinkSteps::warn(&result, notFollowed.join(QLatin1String("; ")));
+        result.warning << notFollowed;
     return result;
 }
 
@@ -84,9 +84,7 @@ Plan FollowAction::plan(const VersionListing &listing)
 {
     const QString linkName = listing.linkName();
     if (on && listing.targetIndex >= 0 && !listing.entries.at(listing.targetIndex).isLink)
-        return {ActionResult::refused(VersionActions::tr("%1 is a plain file: make it a link "
-                                                         "first (to Link); nothing was changed")
-                                          .arg(linkName))};
+        return {ActionResult::refused(Error(Error::Refused, Error::PlainFollow, {linkName}))};
     ActionResult result;
     if (on) {
         following.emplace(steps, listing);
@@ -119,11 +117,8 @@ ActionResult FollowAction::followed(const VersionListing &listing, ActionResult 
     if (!result.ok || result.changed)
         return result;
     const QString linkName = listing.linkName();
-    ActionResult done = ActionResult::refused(
-        on ? VersionActions::tr("%1 follows its newest version already").arg(linkName)
-           : VersionActions::tr("%1 is held already: it does not follow its newest version")
-                 .arg(linkName),
-        ActionResult::AlreadyDone);
+    ActionResult done
+        = ActionResult::alreadyDone(on ? Error::FollowsAlready : Error::HeldAlready, {linkName});
     done.follows = on;
     done.unfinished = result.unfinished;
     done.warning = result.warning;
@@ -138,9 +133,7 @@ Plan KeepAction::plan(const VersionListing &listing)
         return plan;
     const QString name = listing.entries.at(index).name;
     if (listing.isKept(index) == on) {
-        plan.result = ActionResult::refused(on ? VersionActions::tr("%1 is kept already").arg(name)
-                                               : VersionActions::tr("%1 is not kept").arg(name),
-                                            ActionResult::AlreadyDone);
+        plan.result = ActionResult::alreadyDone(on ? Error::KeptAlready : Error::NotKept, {name});
         plan.result.existing = name;
         return plan;
     }

@@ -22,30 +22,26 @@ int LinkSteps::versionIndex(const VersionListing &listing, const QString &versio
     const QFileInfo named(listing.dir, version);
     QString name = named.fileName();
     const QString linkName = listing.linkName();
-    const auto refuse = [&](const QString &message) {
-        *refusal = ActionResult::refused(message, ActionResult::NotAVersion);
+    const auto refuse = [&](Error::Case why, const QStringList &names) {
+        *refusal = ActionResult::refused(Error(Error::NotAVersion, why, names));
         return -1;
     };
     const bool sameFolder = named.absolutePath() == listing.dir.absolutePath()
         || SafeFs::identityOf(named.absolutePath(), true)
             == SafeFs::identityOf(listing.dir.absolutePath(), true);
     if (!sameFolder || !VersionActions::isPlainName(name))
-        return refuse(tr("%1 is not a version of %2: it is not in %3")
-                          .arg(version, linkName, listing.dir.absolutePath()));
+        return refuse(Error::NotInFolder, {version, linkName, listing.dir.absolutePath()});
     // The folder spelled another way: the entry that is the file.
     if (named.absolutePath() != listing.dir.absolutePath()
         && listing.indexOfFile(named.absoluteFilePath()) >= 0)
         name = listing.entries.at(listing.indexOfFile(named.absoluteFilePath())).name;
     const int index = listing.indexOf(name);
     if (index < 0 && !SafeFs::exists(named.absoluteFilePath()))
-        return refuse(tr("%1 is not a version of %2: there is no such file now (another program "
-                         "may have removed or renamed it)")
-                          .arg(name, linkName));
+        return refuse(Error::NoSuchVersion, {name, linkName});
     if (index >= 0 && index != listing.targetIndex && listing.entries.at(index).isLink)
-        return refuse(tr("%1 is not a version of %2: it is a link to %3")
-                          .arg(name, linkName, listing.entries.at(index).linkTarget));
+        return refuse(Error::VersionIsLink, {name, linkName, listing.entries.at(index).linkTarget});
     if (!listing.isVersion(index))
-        return refuse(tr("%1 is not a version of %2").arg(name, linkName));
+        return refuse(Error::NotAVersionOf, {name, linkName});
     return index;
 }
 
@@ -53,10 +49,8 @@ bool LinkSteps::stateTrusted(const VersionListing &listing, ActionResult *refusa
 {
     if (listing.state.problem().isEmpty() || session.settings.force)
         return true;
-    *refusal
-        = ActionResult::refused(tr("%1; nothing that relies on its keep marks and records was done")
-                                    .arg(listing.state.problem()),
-                                ActionResult::StateUnreadable);
+    *refusal = ActionResult::refused(
+        Error(Error::StateUnreadable, Error::StateNotTrusted, {listing.state.problem()}));
     return false;
 }
 
@@ -66,8 +60,8 @@ bool LinkSteps::checkContent(const VersionListing &listing, int index, CheckedVe
     const VersionEntry &entry = listing.entries.at(index);
     FsError error;
     if (!SafeFs::openRegular(entry.path, &checked->file, error)) {
-        *refusal = ActionResult::refused(
-            tr("%1 cannot be opened: %2; nothing was changed").arg(entry.name, error.text));
+        *refusal
+            = ActionResult::refused(Error(Error::Refused, Error::CannotOpen, {entry.name}, error));
         return false;
     }
     const SafeFs::OpenedFile &file = checked->file;
@@ -88,26 +82,21 @@ bool LinkSteps::checkContent(const VersionListing &listing, int index, CheckedVe
     }
     if (session.settings.force)
         return true;
-    *refusal = ActionResult::refused(contentRefusal(entry, recorded.sha256, present, steady),
-                                     ActionResult::ContentChanged);
+    *refusal = ActionResult::refused(contentRefusal(entry, recorded.sha256, present, steady));
     refusal->verified.append({entry.name, QStringLiteral("changed"), recorded.sha256, present});
     return false;
 }
 
-QString LinkSteps::contentRefusal(const VersionEntry &entry, const QByteArray &recorded,
-                                  const QByteArray &present, bool steady) const
+Error LinkSteps::contentRefusal(const VersionEntry &entry, const QByteArray &recorded,
+                                const QByteArray &present, bool steady)
 {
     if (present.isEmpty())
-        return tr("%1 cannot be read to check it against its record; nothing was changed")
-            .arg(entry.name);
+        return Error(Error::ContentChanged, Error::RecordUnreadable, {entry.name});
     if (!steady)
-        return tr("%1 was written to while it was checked against its record; nothing "
-                  "was changed")
-            .arg(entry.name);
-    return tr("%1 changed since it was recorded: its SHA-256 was %2 and is %3 now; "
-              "nothing was changed")
-        .arg(entry.name, QString::fromLatin1(recorded.toHex()),
-             QString::fromLatin1(present.toHex()));
+        return Error(Error::ContentChanged, Error::WrittenWhileChecked, {entry.name});
+    return Error(
+        Error::ContentChanged, Error::ContentDiffers,
+        {entry.name, QString::fromLatin1(recorded.toHex()), QString::fromLatin1(present.toHex())});
 }
 
 void LinkSteps::renewRecord(const VersionListing &listing, const QString &name,
@@ -158,7 +147,7 @@ ActionResult LinkSteps::applyPoint(const VersionListing &listing, const QString 
     FsError error;
     if (!SafeFs::pointLinkTo(versionPath, linkPath, error))
         return ActionResult::refused(
-            tr("Could not point %1 to %2: %3").arg(fileNameOf(linkPath), result.after, error.text));
+            Error(Error::Refused, Error::PointFailed, {fileNameOf(linkPath), result.after}, error));
     session.record(&result, before, versionPath);
     return result;
 }
@@ -168,8 +157,7 @@ ActionResult LinkSteps::planPointChecked(const VersionListing &listing, const QS
 {
     if (!stillHolds(path, checked.file.identity, checked.file.stamp))
         return ActionResult::refused(
-            tr("%1 was replaced or written to after it was checked; nothing was changed")
-                .arg(fileNameOf(path)));
+            Error(Error::Refused, Error::ReplacedAfterCheck, {fileNameOf(path)}));
     return planPoint(listing, path);
 }
 
@@ -195,15 +183,11 @@ ActionResult LinkSteps::swappedBack(const VersionListing &listing, const QString
     ActionResult refusal;
     if (!before.isEmpty() && SafeFs::pointLinkTo(before, listing.linkPath(), error)) {
         refusal = ActionResult::refused(
-            tr("%1 was replaced or written to while the link was pointed to it; "
-               "the link leads to %2 again")
-                .arg(fileNameOf(path), pointed.before));
+            Error(Error::Refused, Error::SwappedPointedBack, {fileNameOf(path), pointed.before}));
         session.record(&refusal, path, before);
     } else {
         refusal = ActionResult::refused(
-            tr("%1 was replaced or written to while the link was pointed to it, "
-               "and the link could not be pointed back")
-                .arg(fileNameOf(path)));
+            Error(Error::Refused, Error::SwappedNotPointedBack, {fileNameOf(path)}));
         refusal.changed = true;
         refusal.plan = pointed.plan;
     }
@@ -219,12 +203,11 @@ ActionResult LinkSteps::planSetAside(const VersionListing &listing) const
     // link meanwhile, setting it aside would leave a link to a link.
     if (!SafeFs::isRegularFile(path))
         return ActionResult::refused(
-            tr("%1 is no longer a plain file; nothing was changed").arg(fileNameOf(path)));
+            Error(Error::Refused, Error::NoLongerPlain, {fileNameOf(path)}));
     const QString asideName = VersionActions::datedName(path);
     if (asideName.isEmpty())
-        return ActionResult::refused(tr("%1 cannot be set aside: its name with a date would be "
-                                        "longer than a file name may be; nothing was changed")
-                                         .arg(fileNameOf(path)));
+        return ActionResult::refused(
+            Error(Error::Refused, Error::AsideNameTooLong, {fileNameOf(path)}));
     ActionResult result;
     result.changed = true;
     result.path = listing.dir.absoluteFilePath(asideName);
@@ -241,7 +224,7 @@ ActionResult LinkSteps::applySetAside(const VersionListing &listing) const
     FsError error;
     if (!SafeFs::setAsideAsLink(listing.linkPath(), result.path, error))
         return ActionResult::refused(
-            tr("Could not make %1 a link: %2").arg(fileNameOf(listing.linkPath()), error.text));
+            Error(Error::Refused, Error::SetAsideFailed, {fileNameOf(listing.linkPath())}, error));
     session.record(&result, QString(), result.path);
     return result;
 }
@@ -269,5 +252,5 @@ void LinkSteps::applyHold(const VersionListing &listing, ActionResult *result) c
     result->followsChanged = false;
     result->follows = true;
     result->warning
-        = tr("%1 still follows its newest version: %2").arg(listing.linkName(), written.message);
+        = {Error(Error::Refused, Error::StillFollows, {listing.linkName()}).because(written.error)};
 }

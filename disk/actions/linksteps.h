@@ -12,8 +12,6 @@ class VersionEntry;
 // link; and the checks before them.
 class LinkSteps
 {
-    Q_DECLARE_TR_FUNCTIONS(VersionActions)
-
 public:
     explicit LinkSteps(const FolderSession &session)
         : session(session)
@@ -23,12 +21,6 @@ public:
     static QString fileNameOf(const QString &path)
     {
         return path.isEmpty() ? QString() : QFileInfo(path).fileName();
-    }
-    // Adds warning to what the result tells already.
-    static void warn(ActionResult *result, const QString &warning)
-    {
-        result->warning
-            = result->warning.isEmpty() ? warning : result->warning + QLatin1String("; ") + warning;
     }
     // The listing's own path of the file at path (however spelled), else
     // path as it is.
@@ -85,8 +77,8 @@ public:
 private:
     ActionResult swappedBack(const VersionListing &listing, const QString &path,
                              const ActionResult &pointed) const;
-    QString contentRefusal(const VersionEntry &entry, const QByteArray &recorded,
-                           const QByteArray &present, bool steady) const;
+    static Error contentRefusal(const VersionEntry &entry, const QByteArray &recorded,
+                                const QByteArray &present, bool steady);
 };
 
 #endif // LINKSTEPS_H

@@ -52,8 +52,7 @@ Plan PickAction::plan(const VersionListing &listing)
         plan.result = steps.planPointChecked(listing, path, checked);
     } else if (!setAsidePlainTarget) {
         plan.result = ActionResult::refused(
-            VersionActions::tr("%1 is no longer a link; nothing was changed")
-                .arg(listing.linkName()));
+            Error(Error::Refused, Error::NoLongerLink, {listing.linkName()}));
     } else {
         // The plain file at the target's name becomes a version first.
         setsAside = true;
@@ -99,28 +98,29 @@ int VersionActions::backIndex(const QFileInfo &targetFile, const VersionListing 
 {
     const QString link = targetFile.absoluteFilePath();
     const QString linkName = targetFile.fileName();
-    const auto refuse = [refusal](const QString &message) {
-        *refusal = ActionResult::refused(message);
+    const auto refuse = [refusal](const Error &error) {
+        *refusal = ActionResult::refused(error);
         return -1;
     };
     bool readable = true;
     QString error;
     const History::Record latest = History::latestFor(link, &readable, &error);
-    if (!readable)
-        return refuse(tr("Could not read the history %1: %2").arg(History::filePath(), error));
+    if (!readable) {
+        FsError system;
+        system.setText(error);
+        return refuse(
+            Error(Error::Refused, Error::HistoryUnreadable, {History::filePath()}, system));
+    }
     if (latest.link.isEmpty() || latest.before.isEmpty())
-        return refuse(tr("No earlier version of %1 is recorded: there is nothing to go back to")
-                          .arg(linkName));
+        return refuse(Error(Error::Refused, Error::NothingToGoBackTo, {linkName}));
     if (!SafeFs::exists(latest.before))
-        return refuse(tr("%1, the version before the latest change of %2, is gone")
-                          .arg(QFileInfo(latest.before).fileName(), linkName));
+        return refuse(Error(Error::Refused, Error::BackGone,
+                            {QFileInfo(latest.before).fileName(), linkName}));
     // The history is only a text file: it names no more than a version of
     // this target as it stands now.
     const int index = listing.indexOfFile(latest.before);
     if (!listing.isVersion(index))
-        return refuse(tr("The history names %1 as the version before the latest change of %2, "
-                         "but it is not a version of %2 now; nothing was changed")
-                          .arg(latest.before, linkName));
+        return refuse(Error(Error::Refused, Error::BackNotAVersion, {latest.before, linkName}));
     return index;
 }
 
@@ -154,10 +154,9 @@ int PointBackAction::pointable(const VersionListing &listing, ActionResult *refu
 {
     const int index = before.isEmpty() ? -1 : listing.indexOf(before);
     if (before.isEmpty())
-        *refusal = ActionResult::refused(VersionActions::tr("it led nowhere before"));
+        *refusal = ActionResult::refused(Error(Error::Refused, Error::LedNowhere));
     else if (!listing.isVersion(index))
-        *refusal = ActionResult::refused(
-            VersionActions::tr("%1 is no longer one of its versions").arg(before));
+        *refusal = ActionResult::refused(Error(Error::Refused, Error::NoLongerVersion, {before}));
     return refusal->ok ? index : -1;
 }
 
@@ -167,8 +166,7 @@ Plan PointBackAction::plan(const VersionListing &listing)
     const int current = listing.currentIndex();
     if (current < 0 || listing.entries.at(current).name != switchedTo) {
         const QString now = LinkSteps::fileNameOf(SafeFs::linkTarget(listing.linkPath()));
-        plan.result = ActionResult::refused(
-            VersionActions::tr("it was changed meanwhile, and leads to %1 now").arg(now));
+        plan.result = ActionResult::refused(Error(Error::Refused, Error::ChangedMeanwhile, {now}));
         plan.result.before = plan.result.after = now;
         plan.result.follows = listing.follows();
         return plan;
@@ -198,9 +196,7 @@ ActionResult PointBackAction::apply(const Plan &plan, const VersionListing &list
 Plan ToLinkAction::plan(const VersionListing &listing)
 {
     if (listing.targetIndex >= 0 && listing.entries.at(listing.targetIndex).isLink)
-        return {ActionResult::refused(
-            VersionActions::tr("%1 is a link already; nothing was changed").arg(listing.linkName()),
-            ActionResult::AlreadyDone)};
+        return {ActionResult::alreadyDone(Error::AlreadyLink, {listing.linkName()})};
     Plan plan {steps.planSetAside(listing)};
     if (plan.result.ok)
         steps.planHold(listing, &plan.result);

@@ -5,10 +5,9 @@
 
 using Step = ActionResult::Step;
 
-ActionResult RenameAction::refused(const QString &reason) const
+ActionResult RenameAction::refused(Error::Kind kind, Error::Case why, const FsError &system) const
 {
-    return ActionResult::refused(
-        VersionActions::tr("Could not rename %1 to %2: %3").arg(oldName, newName, reason));
+    return ActionResult::refused(Error(kind, why, {oldName, newName}, system));
 }
 
 ActionResult RenameAction::refusal(const VersionListing &listing) const
@@ -17,27 +16,19 @@ ActionResult RenameAction::refusal(const VersionListing &listing) const
     // is refused like a taken one; a dangling link is an entry too and is
     // never replaced.
     if (!VersionActions::isPlainName(newName))
-        return refused(
-            VersionActions::tr("a name cannot be empty, \".\" or \"..\", or contain \"/\""));
+        return refused(Error::Refused, Error::RenameBadName);
     // Such a name would be cleared away as a leftover of ours.
     if (SafeFs::isTemporaryName(newName))
-        return ActionResult::refused(
-            VersionActions::tr("Could not rename %1 to %2: names of this form belong to "
-                               "Quillfen's own temporary files")
-                .arg(oldName, newName),
-            ActionResult::BadName);
+        return refused(Error::BadName, Error::RenameTemporaryName);
     if (SafeFs::exists(newPath))
-        return refused(VersionActions::tr("the name is taken"));
-    if (!mayLeave && !listing.isNamedLike(newName))
-        return ActionResult::refused(
-            VersionActions::tr("Renaming %1 to %2 takes it out of the list of %3's versions, "
-                               "which begin with %4%5")
-                .arg(oldName, newName, listing.linkName(), listing.base,
-                     listing.suffix.isEmpty()
-                         ? QString()
-                         : VersionActions::tr(" and end with .%1").arg(listing.suffix)),
-            ActionResult::LeavesList);
-    return ActionResult();
+        return refused(Error::Exists, Error::RenameTaken);
+    if (mayLeave || listing.isNamedLike(newName))
+        return ActionResult();
+    // The suffix is named where there is one.
+    QStringList names {oldName, newName, listing.linkName(), listing.base, listing.suffix};
+    if (listing.suffix.isEmpty())
+        names.removeLast();
+    return ActionResult::refused(Error(Error::LeavesList, Error::RenameLeavesList, names));
 }
 
 Plan RenameAction::plan(const VersionListing &listing)
@@ -72,7 +63,7 @@ ActionResult RenameAction::apply(const Plan &plan, const VersionListing &listing
         return renameInUse(listing, plan.result);
     FsError error;
     if (!SafeFs::renameNoReplace(path, newPath, error))
-        return refused(error.text);
+        return refused(Error::Refused, Error::RenameFailed, error);
     ActionResult result = plan.result;
     carryMarks(listing, &result);
     return result;
@@ -88,11 +79,11 @@ ActionResult RenameAction::renameInUse(const VersionListing &listing,
     bool unsupported = false;
     const bool secondName = SafeFs::addName(path, newPath, &unsupported, error);
     if (!secondName && !unsupported)
-        return refused(error.text);
+        return refused(Error::Refused, Error::RenameFailed, error);
     // Without hard links the file is renamed, and renamed back should the
     // link not follow: the link dangles only for that moment.
     if (!secondName && !SafeFs::renameNoReplace(path, newPath, error))
-        return refused(error.text);
+        return refused(Error::Refused, Error::RenameFailed, error);
     const QVector<Step> named {{secondName ? Step::AddName : Step::Rename, {oldName, newName}}};
     ActionResult followed = steps.applyPoint(listing, newPath);
     if (!followed.ok)
@@ -101,9 +92,7 @@ ActionResult RenameAction::renameInUse(const VersionListing &listing,
     if (secondName && SafeFs::removeNameIfSame(path, newPath, error))
         followed.plan.append({Step::RemoveName, {oldName, newName}});
     else if (secondName)
-        followed.warning = VersionActions::tr("The old name %1 could not be removed, so the "
-                                              "version has two names: %2")
-                               .arg(oldName, error.text);
+        followed.warning = {Error(Error::Io, Error::OldNameStays, {oldName}, error)};
     followed.path = planned.path;
     followed.renamedFrom = oldName;
     followed.changed = true;
@@ -118,13 +107,15 @@ ActionResult RenameAction::undo(const VersionListing &listing, const ActionResul
     const bool restored = secondName ? SafeFs::removeNameIfSame(newPath, path, undo)
                                      : SafeFs::renameNoReplace(newPath, path, undo);
     if (!restored && !secondName)
-        return refused(VersionActions::tr("the link could not follow the new name (%1), and "
-                                          "the version could not get its old name back (%2): "
-                                          "%3 leads nowhere until it is pointed to %4")
-                           .arg(followed.message, undo.text, listing.linkName(), newName));
-    return refused(VersionActions::tr("the link could not follow the new name, so the version "
-                                      "keeps its old one (%1)")
-                       .arg(followed.message));
+        return ActionResult::refused(Error(Error::Refused, Error::NotFollowedNoWayBack,
+                                           {oldName, newName, listing.linkName()}, undo)
+                                         .because(followed.error));
+    ActionResult refusal = refused(Error::Refused, Error::NotFollowed);
+    refusal.error = refusal.error.because(followed.error);
+    // The version has its old name, and the new one too.
+    if (!restored)
+        refusal.warning = {Error(Error::Io, Error::NameStays, {newName}, undo)};
+    return refusal;
 }
 
 void RenameAction::carryMarks(const VersionListing &listing, ActionResult *done) const
@@ -144,7 +135,5 @@ void RenameAction::carryMarks(const VersionListing &listing, ActionResult *done)
     });
     if (written.ok)
         return;
-    const QString lost
-        = VersionActions::tr("%1 is no longer marked as kept: %2").arg(newName, written.message);
-    done->warning = done->warning.isEmpty() ? lost : done->warning + QLatin1String("; ") + lost;
+    done->warning << Error(Error::Refused, Error::NoLongerKept, {newName}).because(written.error);
 }

@@ -6,6 +6,16 @@
 
 using Step = ActionResult::Step;
 
+// The kind all the problems share, else a refusal of several kinds.
+static Error::Kind sharedKind(const QVector<Error> &problems)
+{
+    for (const Error &problem : problems) {
+        if (problem.kind != problems.constFirst().kind)
+            return Error::Refused;
+    }
+    return problems.constFirst().kind;
+}
+
 QStringList TrashAction::chosen(const VersionListing &listing, ActionResult *result)
 {
     const auto kept = VersionActions::keptVersions(
@@ -13,7 +23,7 @@ QStringList TrashAction::chosen(const VersionListing &listing, ActionResult *res
     QStringList allowed;
     for (const QString &name : qAsConst(names)) {
         const auto rule
-            = std::find_if(kept.cbegin(), kept.cend(), [&](const QPair<QString, QString> &version) {
+            = std::find_if(kept.cbegin(), kept.cend(), [&](const QPair<QString, Error> &version) {
                   return version.first == name;
               });
         if (rule == kept.cend()) {
@@ -21,7 +31,7 @@ QStringList TrashAction::chosen(const VersionListing &listing, ActionResult *res
             continue;
         }
         result->kept.append(*rule);
-        result->problems << VersionActions::tr("%1 stays: %2").arg(name, rule->second);
+        result->problems << Error(rule->second.kind, Error::Stays, {name}).because(rule->second);
     }
     return allowed;
 }
@@ -55,9 +65,7 @@ ActionResult TrashAction::apply(const Plan &, const VersionListing &listing)
         const QString path = listing.entries.at(listing.indexOf(name)).path;
         FsError error;
         if (!SafeFs::moveToTrash(path, &one.path, error))
-            one = ActionResult::refused(
-                VersionActions::tr("Could not move %1 to the trash (%2); it stays where it is")
-                    .arg(name, error.text));
+            one = ActionResult::refused(Error(Error::Refused, Error::TrashFailed, {name}, error));
     }
     return joined(outcomes);
 }
@@ -75,15 +83,14 @@ ActionResult TrashAction::joined(const QVector<ActionResult> &outcomes) const
             all.path = one.path;
             all.plan.append({Step::Trash, one.trashed});
         } else {
-            all.problems << one.message;
-            onlyDone = onlyDone && one.refusal == ActionResult::AlreadyDone;
+            all.problems << one.error;
+            onlyDone = onlyDone && one.isAlreadyDone();
         }
     }
     // Where some were moved, the result says so beside what was not.
     if (!all.problems.isEmpty()) {
         all.ok = false;
-        all.refusal = onlyDone ? ActionResult::AlreadyDone : ActionResult::Refused;
-        all.message = all.problems.join(QLatin1Char('\n'));
+        all.error = Error(onlyDone ? Error::NoError : sharedKind(all.problems), Error::NoCase);
     }
     return all;
 }
@@ -92,27 +99,23 @@ ActionResult TrashAction::checkOne(const VersionListing &listing, const QString 
 {
     const int index = listing.indexOf(name);
     const int seenIndex = seen ? seen->indexOf(name) : -1;
-    const ActionResult changed = ActionResult::refused(
-        VersionActions::tr("%1 changed since the listing; nothing was moved").arg(name));
+    const ActionResult changed
+        = ActionResult::refused(Error(Error::Refused, Error::ChangedSinceListing, {name}));
     if (index < 0 && seenIndex >= 0)
         return changed;
     if (index < 0 && VersionActions::isPlainName(name)
         && !SafeFs::exists(listing.dir.absoluteFilePath(name)))
-        return ActionResult::refused(VersionActions::tr("There is no %1 in %2: nothing to move")
-                                         .arg(name, listing.dir.absolutePath()),
-                                     ActionResult::AlreadyDone);
+        return ActionResult::alreadyDone(Error::NothingToMove, {name, listing.dir.absolutePath()});
     if (!listing.isVersion(index))
         return ActionResult::refused(
-            VersionActions::tr("%1 is not a version of %2; nothing was moved")
-                .arg(name, listing.linkName()));
+            Error(Error::Refused, Error::TrashNotAVersion, {name, listing.linkName()}));
     const VersionEntry &entry = listing.entries.at(index);
     // Where the link points now, whoever changed it since the listing.
     const SafeFs::EntryStat link = SafeFs::statEntry(listing.linkPath());
     if (listing.isCurrent(index)
         || (link.isLink
             && (link.namedIdentity == entry.identity || link.reachedIdentity == entry.identity)))
-        return ActionResult::refused(
-            VersionActions::tr("%1 is the version in use; it stays where it is").arg(name));
+        return ActionResult::refused(Error(Error::InUse, Error::InUseStays, {name}));
     if (seenIndex >= 0) {
         const VersionEntry &then = seen->entries.at(seenIndex);
         if (then.identity != entry.identity || then.birthKnown != entry.birthKnown
@@ -125,30 +128,30 @@ ActionResult TrashAction::checkOne(const VersionListing &listing, const QString 
     return result;
 }
 
-QVector<QPair<QString, QString>> VersionActions::keptVersions(const VersionListing &listing,
-                                                              const QString &previousPath)
+QVector<QPair<QString, Error>> VersionActions::keptVersions(const VersionListing &listing,
+                                                            const QString &previousPath)
 {
     // What the link finally leads to, through however many links.
     const QString linkPath = listing.linkPath();
     const SafeFs::EntryStat link = SafeFs::statEntry(linkPath);
     const QByteArray reached = link.isLink ? link.reachedIdentity : QByteArray();
     const QByteArray previous = SafeFs::identityOf(previousPath, false);
-    QVector<QPair<QString, QString>> kept;
+    QVector<QPair<QString, Error>> kept;
     for (int i = 0; i < listing.entries.size(); ++i) {
         if (!listing.isVersion(i))
             continue;
         const VersionEntry &entry = listing.entries.at(i);
-        QString why;
+        Error why;
         if (listing.isCurrent(i))
-            why = tr("it is the version in use");
+            why = Error(Error::InUse, Error::ReasonInUse);
         else if (!reached.isEmpty() && entry.identity == reached)
-            why = tr("the link reaches it through %1")
-                      .arg(QFileInfo(SafeFs::linkTarget(linkPath)).fileName());
+            why = Error(Error::InUse, Error::ReasonThroughLink,
+                        {QFileInfo(SafeFs::linkTarget(linkPath)).fileName()});
         else if (!previous.isEmpty() && entry.identity == previous)
-            why = tr("Back to Previous Version returns to it");
+            why = Error(Error::Kept, Error::ReasonBack);
         else if (listing.isKept(i))
-            why = tr("kept by you");
-        if (!why.isEmpty())
+            why = Error(Error::Kept, Error::ReasonKept);
+        if (why.failed())
             kept.append({entry.name, why});
     }
     return kept;
