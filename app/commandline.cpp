@@ -353,92 +353,8 @@ QString CommandLine::problemText() const
     return QString();
 }
 
-QString CommandLine::usage()
-{
-    return tr("Usage: quillfen [-e] [-c FILE] [-config FILE]\n"
-              "       quillfen --list [TARGET] [--json]\n"
-              "       quillfen --set TARGET VERSION [--check COMMAND] [--dry-run] [--json]\n"
-              "       quillfen --to-link TARGET [--dry-run] [--json]\n"
-              "       quillfen --rename TARGET VERSION NEWNAME [--force] [--dry-run] [--json]\n"
-              "       quillfen --previous TARGET [--dry-run] [--json]\n"
-              "       quillfen --history [TARGET] [--json]\n"
-              "       quillfen --add TARGET FILE [--use] [--dry-run] [--json]\n"
-              "       quillfen --trash TARGET VERSION [--dry-run] [--json]\n"
-              "       quillfen --prune TARGET KEEP [--dry-run] [--json]\n"
-              "       quillfen --follow TARGET | --hold TARGET [--dry-run] [--json]\n"
-              "       quillfen --keep TARGET VERSION | --unkeep TARGET VERSION [--dry-run] "
-              "[--json]\n"
-              "       quillfen --watch [TARGET...] [--json]\n"
-              "       quillfen --export [TARGET...]\n"
-              "       quillfen --import FILE [--dry-run] [--json]\n"
-              "       quillfen --apply FILE [--check COMMAND] [--force] [--dry-run] [--json]\n"
-              "       quillfen --record TARGET [VERSION...] [--dry-run] [--json]\n"
-              "       quillfen --verify [TARGET [VERSION...]] [--json]\n"
-              "       quillfen --run TARGET VERSION [-- ARG...]\n"
-              "       quillfen --doctor [TARGET...] [--json]\n"
-              "       quillfen -h | --help | --version\n");
-}
-
-// What each command does, after the usage: a text of its own, translated whole.
-static const char HelpText[] = QT_TRANSLATE_NOOP(
+static const char HelpTail[] = QT_TRANSLATE_NOOP(
     "CommandLine",
-    "\n"
-    "Points the link of each configured target to the version picked in a window,\n"
-    "or from the command line with the commands below, which need no display.\n"
-    "\n"
-    "  --list [TARGET]      the targets, numbered, with the version each link points\n"
-    "                       to; with TARGET its versions, newest first, the current\n"
-    "                       one marked \"* \"\n"
-    "  --set TARGET VERSION point the link to VERSION (a plain file at the link's\n"
-    "                       name is set aside under a dated name first)\n"
-    "  --to-link TARGET     set the plain file at the link's name aside under a\n"
-    "                       dated name and put a link to it in its place\n"
-    "  --rename TARGET VERSION NEWNAME\n"
-    "                       rename a version; the link follows the current one; a\n"
-    "                       name that would take it out of the list needs --force\n"
-    "  --previous TARGET    point the link back to the version before its latest\n"
-    "                       change; twice returns to where it was\n"
-    "  --history [TARGET]   the recorded changes of the links, newest last\n"
-    "  --add TARGET FILE    copy FILE in as the newest version, under a dated name,\n"
-    "                       and print that name; the link is not changed, unless\n"
-    "                       --use points it to the version added in the same step\n"
-    "  --trash TARGET VERSION\n"
-    "                       move VERSION to the trash, unless it is the one in use\n"
-    "  --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never\n"
-    "                       the one in use or one kept, and print each name moved\n"
-    "  --follow TARGET      point the link to the newest version now and to each\n"
-    "                       newer one once it is written whole; --set, --previous,\n"
-    "                       --to-link and a pick in the window end it\n"
-    "  --hold TARGET        end following: the link stays where it is\n"
-    "  --keep TARGET VERSION\n"
-    "                       keep VERSION: no clean-up moves it to the trash\n"
-    "  --unkeep TARGET VERSION\n"
-    "                       remove that mark\n"
-    "  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of\n"
-    "                       each following target (all when none is named) to each\n"
-    "                       new version, one line per change\n"
-    "  --export [TARGET...] every target's state as JSON: folder, link name, version\n"
-    "                       in use, whether it follows, the versions kept\n"
-    "  --import FILE        apply such a file (\"-\" reads standard input): point\n"
-    "                       each link, set following and keep marks\n"
-    "  --apply FILE         bring one target to the state a JSON object in FILE\n"
-    "                       wants (\"-\" reads standard input), as one action: its\n"
-    "                       link, a version brought in, versions moved to the\n"
-    "                       trash, following, keep marks and a clean-up\n"
-    "  --record TARGET [VERSION...]\n"
-    "                       record the SHA-256 of the versions named (of every\n"
-    "                       version without a record, where none is); --add records\n"
-    "                       each version it adds\n"
-    "  --verify [TARGET [VERSION...]]\n"
-    "                       hash the versions again: same, changed or unrecorded;\n"
-    "                       exit status 1 where one changed. A pick of a version\n"
-    "                       that changed is refused unless --force is given\n"
-    "  --run TARGET VERSION [-- ARG...]\n"
-    "                       run VERSION with the arguments, the link untouched;\n"
-    "                       its input, output and exit status are Quillfen's\n"
-    "  --doctor [TARGET...] check each target (all where none is named) and print\n"
-    "                       each problem with the command that mends it; exit\n"
-    "                       status 1 where there is one. Changes nothing\n"
     "  --check COMMAND      with --set, --previous, --follow, --add --use or --apply:\n"
     "                       after the switch, run COMMAND with /bin/sh -c\n"
     "                       (QUILLFEN_LINK and QUILLFEN_VERSION in its environment);\n"
@@ -477,9 +393,30 @@ static const char HelpText[] = QT_TRANSLATE_NOOP(
     "usage (an unknown target or version, a bad option), 3 partly done (what was\n"
     "done is printed, what was not is on standard error).\n");
 
+QString CommandLine::usage()
+{
+    QString text = tr("Usage: quillfen [-e] [-c FILE] [-config FILE]\n");
+    for (const CommandSpec *spec : CommandRegistry::specs()) {
+        if (spec->usage)
+            text += tr(spec->usage);
+    }
+    return text + tr("       quillfen -h | --help | --version\n");
+}
+
+// What each command does, after the usage: the commands' own entries
+// between a text before and a text after them.
 QString CommandLine::help()
 {
-    return usage() + tr(HelpText);
+    QString text = usage()
+        + tr("\n"
+             "Points the link of each configured target to the version picked in a window,\n"
+             "or from the command line with the commands below, which need no display.\n"
+             "\n");
+    for (const CommandSpec *spec : CommandRegistry::specs()) {
+        if (spec->help)
+            text += tr(spec->help);
+    }
+    return text + tr(HelpTail);
 }
 
 QString CommandLine::noDisplayText()

@@ -56,8 +56,8 @@ struct CommandList
 // Every command, once. A new one is its file pair, a line here, and its
 // texts: the usage and help, the list without a display, the completions.
 using CommandRegistry
-    = CommandList<ListCommand, SetCommand, PreviousCommand, ToLinkCommand, RenameCommand,
-                  HistoryCommand, AddCommand, PruneCommand, TrashCommand, FollowCommand,
+    = CommandList<ListCommand, SetCommand, ToLinkCommand, RenameCommand, PreviousCommand,
+                  HistoryCommand, AddCommand, TrashCommand, PruneCommand, FollowCommand,
                   HoldCommand, KeepCommand, UnkeepCommand, WatchCommand, ExportCommand,
                   ImportCommand, ApplyCommand, RecordCommand, VerifyCommand, RunCommand,
                   DoctorCommand, HelpCommand, VersionCommand>;

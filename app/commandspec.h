@@ -1,6 +1,8 @@
 #ifndef COMMANDSPEC_H
 #define COMMANDSPEC_H
 
+#include <QtGlobal>
+
 // What one command of the command line is, as the reader of the words and
 // the runner both need it: declared once, beside the command's code, and
 // listed once in commandregistry.h.
@@ -30,6 +32,11 @@ struct CommandSpec
     bool changes; // changes the disk, and so takes --dry-run
     Targets targets;
     unsigned switches;
+    // Its line in the usage, and its entry in the help (both translated in
+    // CommandLine's context); no usage line where it shares one with the
+    // command before it.
+    const char *usage;
+    const char *help;
 
     bool takes(Switch wanted) const { return (switches & wanted) != 0; }
 };

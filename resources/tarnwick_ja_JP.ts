@@ -228,58 +228,6 @@ Kept: %2</source>
             <translation>--dry-run は何かを変更するコマンドとだけ使えます</translation>
         </message>
         <message>
-            <source>quillfen: the window needs a display, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).
-These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --record, --verify, --run, --doctor, --help and --version.
-</source>
-            <translation>quillfen: ウィンドウにはディスプレイが必要ですが、見つかりません（DISPLAY と WAYLAND_DISPLAY が設定されていません）。
-ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--record、--verify、--run、--doctor、--help、--version。
-</translation>
-        </message>
-        <message>
-            <source>Usage: quillfen [-e] [-c FILE] [-config FILE]
-       quillfen --list [TARGET] [--json]
-       quillfen --set TARGET VERSION [--check COMMAND] [--dry-run] [--json]
-       quillfen --to-link TARGET [--dry-run] [--json]
-       quillfen --rename TARGET VERSION NEWNAME [--force] [--dry-run] [--json]
-       quillfen --previous TARGET [--dry-run] [--json]
-       quillfen --history [TARGET] [--json]
-       quillfen --add TARGET FILE [--use] [--dry-run] [--json]
-       quillfen --trash TARGET VERSION [--dry-run] [--json]
-       quillfen --prune TARGET KEEP [--dry-run] [--json]
-       quillfen --follow TARGET | --hold TARGET [--dry-run] [--json]
-       quillfen --keep TARGET VERSION | --unkeep TARGET VERSION [--dry-run] [--json]
-       quillfen --watch [TARGET...] [--json]
-       quillfen --export [TARGET...]
-       quillfen --import FILE [--dry-run] [--json]
-       quillfen --record TARGET [VERSION...] [--dry-run] [--json]
-       quillfen --verify [TARGET [VERSION...]] [--json]
-       quillfen --run TARGET VERSION [-- ARG...]
-       quillfen --doctor [TARGET...] [--json]
-       quillfen -h | --help | --version
-</source>
-            <translation>使い方: quillfen [-e] [-c ファイル] [-config ファイル]
-        quillfen --list [ターゲット] [--json]
-        quillfen --set ターゲット バージョン [--check コマンド] [--dry-run] [--json]
-        quillfen --to-link ターゲット [--dry-run] [--json]
-        quillfen --rename ターゲット バージョン 新しい名前 [--force] [--dry-run] [--json]
-        quillfen --previous ターゲット [--dry-run] [--json]
-        quillfen --history [ターゲット] [--json]
-        quillfen --add ターゲット ファイル [--use] [--dry-run] [--json]
-        quillfen --trash ターゲット バージョン [--dry-run] [--json]
-        quillfen --prune ターゲット 残す数 [--dry-run] [--json]
-        quillfen --follow ターゲット | --hold ターゲット [--dry-run] [--json]
-        quillfen --keep ターゲット バージョン | --unkeep ターゲット バージョン [--dry-run] [--json]
-        quillfen --watch [ターゲット...] [--json]
-        quillfen --export [ターゲット...]
-        quillfen --import ファイル [--dry-run] [--json]
-        quillfen --record ターゲット [バージョン...] [--dry-run] [--json]
-        quillfen --verify [ターゲット [バージョン...]] [--json]
-        quillfen --run ターゲット バージョン [-- 引数...]
-        quillfen --doctor [ターゲット...] [--json]
-        quillfen -h | --help | --version
-</translation>
-        </message>
-        <message>
             <source>--null goes only with --list, without --json</source>
             <translation>--null は --json なしの --list とだけ使えます</translation>
         </message>
@@ -288,74 +236,22 @@ These work without one: --list, --set, --to-link, --rename, --previous, --histor
             <translation>--use は --add とだけ使えます</translation>
         </message>
         <message>
-            <source>--check goes only with --set, --previous, --follow or --add --use, and --check-timeout only with --check</source>
-            <translation>--check は --set、--previous、--follow、--add --use とだけ、--check-timeout は --check とだけ使えます</translation>
-        </message>
-        <message>
             <source>--check-timeout takes a number of seconds from 1 to %1, not %2</source>
             <translation>--check-timeout には 1 から %1 までの秒数を指定してください（%2 ではなく）</translation>
         </message>
         <message>
-            <source>
-Points the link of each configured target to the version picked in a window,
-or from the command line with the commands below, which need no display.
-
-  --list [TARGET]      the targets, numbered, with the version each link points
-                       to; with TARGET its versions, newest first, the current
-                       one marked "* "
-  --set TARGET VERSION point the link to VERSION (a plain file at the link's
-                       name is set aside under a dated name first)
-  --to-link TARGET     set the plain file at the link's name aside under a
-                       dated name and put a link to it in its place
-  --rename TARGET VERSION NEWNAME
-                       rename a version; the link follows the current one; a
-                       name that would take it out of the list needs --force
-  --previous TARGET    point the link back to the version before its latest
-                       change; twice returns to where it was
-  --history [TARGET]   the recorded changes of the links, newest last
-  --add TARGET FILE    copy FILE in as the newest version, under a dated name,
-                       and print that name; the link is not changed, unless
-                       --use points it to the version added in the same step
-  --trash TARGET VERSION
-                       move VERSION to the trash, unless it is the one in use
-  --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never
-                       the one in use or one kept, and print each name moved
-  --follow TARGET      point the link to the newest version now and to each
-                       newer one once it is written whole; --set, --previous,
-                       --to-link and a pick in the window end it
-  --hold TARGET        end following: the link stays where it is
-  --keep TARGET VERSION
-                       keep VERSION: no clean-up moves it to the trash
-  --unkeep TARGET VERSION
-                       remove that mark
-  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of
-                       each following target (all when none is named) to each
-                       new version, one line per change
-  --export [TARGET...] every target's state as JSON: folder, link name, version
-                       in use, whether it follows, the versions kept
-  --import FILE        apply such a file ("-" reads standard input): point
-                       each link, set following and keep marks
-  --record TARGET [VERSION...]
-                       record the SHA-256 of the versions named (of every
-                       version without a record, where none is); --add records
-                       each version it adds
-  --verify [TARGET [VERSION...]]
-                       hash the versions again: same, changed or unrecorded;
-                       exit status 1 where one changed. A pick of a version
-                       that changed is refused unless --force is given
-  --run TARGET VERSION [-- ARG...]
-                       run VERSION with the arguments, the link untouched;
-                       its input, output and exit status are Quillfen's
-  --doctor [TARGET...] check each target (all where none is named) and print
-                       each problem with the command that mends it; exit
-                       status 1 where there is one. Changes nothing
-  --check COMMAND      with --set, --previous, --follow or --add --use: after
-                       the switch, run COMMAND with /bin/sh -c (QUILLFEN_LINK
-                       and QUILLFEN_VERSION in its environment); where it fails
-                       or outlasts --check-timeout SECONDS (60; 1 to 86400),
-                       the link is pointed back and held, and the exit status
-                       is 1 (3 where something stays changed: a link that led
-                       nowhere before, a plain file set aside, a version added)
+            <source>--check goes only with --set, --previous, --follow, --add --use or --apply, and --check-timeout only with --check</source>
+            <translation>--check は --set、--previous、--follow、--add --use、--apply とだけ、--check-timeout は --check とだけ使えます</translation>
+        </message>
+        <message>
+            <source>  --check COMMAND      with --set, --previous, --follow, --add --use or --apply:
+                       after the switch, run COMMAND with /bin/sh -c
+                       (QUILLFEN_LINK and QUILLFEN_VERSION in its environment);
+                       where it fails or outlasts --check-timeout SECONDS (60;
+                       1 to 86400), the link is pointed back and held, and the
+                       exit status is 1 (3 where something stays changed: a
+                       link that led nowhere before, a plain file set aside, a
+                       version added)
   --dry-run            with a command that changes something: say what it
                        would do, and change nothing
   --json               print one JSON document instead of text
@@ -386,69 +282,8 @@ already, with a note on standard error), 1 not done and nothing changed, 2 bad
 usage (an unknown target or version, a bad option), 3 partly done (what was
 done is printed, what was not is on standard error).
 </source>
-            <translation>
-設定された各ターゲットのリンクを、ウィンドウで選んだバージョンに向けます。
-以下のコマンドでも操作でき、これらはディスプレイを必要としません。
-
-  --list [ターゲット]   ターゲットの一覧（番号付き）と各リンクが指すバージョン。
-                       ターゲットを指定するとそのバージョンを新しい順に表示し、
-                       現在のものに「* 」を付けます
-  --set ターゲット バージョン
-                       リンクをバージョンに向けます（リンクの名前に通常のファイル
-                       がある場合は、先に日付付きの名前で退避します）
-  --to-link ターゲット リンクの名前にある通常のファイルを日付付きの名前で退避し、
-                       そこへのリンクを置きます
-  --rename ターゲット バージョン 新しい名前
-                       バージョンの名前を変更します。現在のバージョンならリンクも
-                       追従します。一覧から外れる名前には --force が必要です
-  --previous ターゲット
-                       リンクを最後の変更の前のバージョンに戻します。二度行うと
-                       元に戻ります
-  --history [ターゲット]
-                       記録されたリンクの変更（新しいものが最後）
-  --add ターゲット ファイル
-                       ファイルを日付付きの名前で最新のバージョンとしてコピーし、
-                       その名前を表示します。リンクは変更しません（--use を付けると
-                       同じ手順で追加したバージョンにリンクを向けます）
-  --trash ターゲット バージョン
-                       バージョンをゴミ箱に移します（使用中のものは移しません）
-  --prune ターゲット 残す数
-                       新しいものから残す数だけを残し、他のバージョンをゴミ箱に
-                       移して名前を表示します（使用中のものと保持するものは移しません）
-  --follow ターゲット  リンクを今すぐ最新のバージョンに向け、以後も新しいバージョンが
-                       書き終わるたびにそれに向けます。--set、--previous、--to-link と
-                       ウィンドウでの選択で終わります
-  --hold ターゲット    追従を終えます: リンクは今の位置に留まります
-  --keep ターゲット バージョン
-                       バージョンを保持します: 整理してもゴミ箱に移されません
-  --unkeep ターゲット バージョン
-                       その保持を外します
-  --watch [ターゲット...]
-                       止められる（SIGINT、SIGTERM）まで動き続け、追従する各ターゲット
-                       （指定がなければすべて）のリンクを新しいバージョンに向けます。
-                       変更ごとに一行を出力します
-  --export [ターゲット...]
-                       各ターゲットの状態を JSON で出力します: フォルダー、リンクの名前、
-                       使用中のバージョン、追従するか、保持するバージョン
-  --import ファイル    そのようなファイル（「-」なら標準入力）を適用します: 各リンクを
-                       向け、追従と保持を設定します
-  --record ターゲット [バージョン...]
-                       指定したバージョン（指定がなければ記録のないすべての
-                       バージョン）の SHA-256 を記録します。--add は追加する
-                       バージョンをそれぞれ記録します
-  --verify [ターゲット [バージョン...]]
-                       バージョンをもう一度ハッシュします: 同じ、変更あり、未記録。
-                       変更があれば終了ステータス 1。変更のあったバージョンを選ぶ
-                       ことは --force がない限り拒否します
-  --run ターゲット バージョン [-- 引数...]
-                       リンクを変えずにバージョンを引数付きで実行します。入力・出力・
-                       終了ステータスはそのまま Quillfen のものになります
-  --doctor [ターゲット...]
-                       各ターゲット（指定がなければすべて）を調べ、問題ごとに直す
-                       コマンドを表示します。問題があれば終了ステータス 1。何も
-                       変更しません
-  --check コマンド     --set、--previous、--follow、--add --use と共に: 切り替えの後、
-                       コマンドを /bin/sh -c で実行します（環境に QUILLFEN_LINK と
+            <translation>  --check コマンド     --set、--previous、--follow、--add --use、--apply と共に: 切り替えの
+                       後、コマンドを /bin/sh -c で実行します（環境に QUILLFEN_LINK と
                        QUILLFEN_VERSION）。失敗するか --check-timeout 秒数（60、
                        1〜86400）を超えると、リンクを元に戻して固定し、終了
                        ステータスは 1 です（何かが変わったまま残るときは 3:
@@ -481,6 +316,349 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
 終了ステータス（--json の有無にかかわらず同じ）: 0 完了（すでにそうなっていた場合も。標準エラー
 に注記）、1 実行できず何も変更していない、2 使い方の誤り（不明なターゲットやバージョン、
 誤ったオプション）、3 一部だけ実行（実行したことは出力し、しなかったことは標準エラーに）。
+</translation>
+        </message>
+        <message>
+            <source>Usage: quillfen [-e] [-c FILE] [-config FILE]
+</source>
+            <translation>使い方: quillfen [-e] [-c ファイル] [-config ファイル]
+</translation>
+        </message>
+        <message>
+            <source>       quillfen -h | --help | --version
+</source>
+            <translation>        quillfen -h | --help | --version
+</translation>
+        </message>
+        <message>
+            <source>
+Points the link of each configured target to the version picked in a window,
+or from the command line with the commands below, which need no display.
+
+</source>
+            <translation>
+設定された各ターゲットのリンクを、ウィンドウで選んだバージョンに向けます。
+以下のコマンドでも操作でき、これらはディスプレイを必要としません。
+
+</translation>
+        </message>
+        <message>
+            <source>quillfen: the window needs a display, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).
+These work without one: --list, --set, --to-link, --rename, --previous, --history, --add, --trash, --prune, --follow, --hold, --keep, --unkeep, --watch, --export, --import, --apply, --record, --verify, --run, --doctor, --help and --version.
+</source>
+            <translation>quillfen: ウィンドウにはディスプレイが必要ですが、見つかりません（DISPLAY と WAYLAND_DISPLAY が設定されていません）。
+ディスプレイなしで使えるもの: --list、--set、--to-link、--rename、--previous、--history、--add、--trash、--prune、--follow、--hold、--keep、--unkeep、--watch、--export、--import、--apply、--record、--verify、--run、--doctor、--help、--version。
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --add TARGET FILE [--use] [--dry-run] [--json]
+</source>
+            <translation>        quillfen --add ターゲット ファイル [--use] [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --add TARGET FILE    copy FILE in as the newest version, under a dated name,
+                       and print that name; the link is not changed, unless
+                       --use points it to the version added in the same step
+</source>
+            <translation>  --add ターゲット ファイル
+                       ファイルを日付付きの名前で最新のバージョンとしてコピーし、
+                       その名前を表示します。リンクは変更しません（--use を付けると
+                       同じ手順で追加したバージョンにリンクを向けます）
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --apply FILE [--check COMMAND] [--force] [--dry-run] [--json]
+</source>
+            <translation>        quillfen --apply ファイル [--check コマンド] [--force] [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --apply FILE         bring one target to the state a JSON object in FILE
+                       wants ("-" reads standard input), as one action: its
+                       link, a version brought in, versions moved to the
+                       trash, following, keep marks and a clean-up
+</source>
+            <translation>  --apply ファイル     ファイル（「-」なら標準入力）の JSON オブジェクトが求める状態に、
+                       一つのターゲットを一つの操作でそろえます: リンク、取り込む
+                       バージョン、ゴミ箱に移すバージョン、追従、保持、整理
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --doctor [TARGET...] [--json]
+</source>
+            <translation>        quillfen --doctor [ターゲット...] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --doctor [TARGET...] check each target (all where none is named) and print
+                       each problem with the command that mends it; exit
+                       status 1 where there is one. Changes nothing
+</source>
+            <translation>  --doctor [ターゲット...]
+                       各ターゲット（指定がなければすべて）を調べ、問題ごとに直す
+                       コマンドを表示します。問題があれば終了ステータス 1。何も
+                       変更しません
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --export [TARGET...]
+</source>
+            <translation>        quillfen --export [ターゲット...]
+</translation>
+        </message>
+        <message>
+            <source>  --export [TARGET...] every target's state as JSON: folder, link name, version
+                       in use, whether it follows, the versions kept
+</source>
+            <translation>  --export [ターゲット...]
+                       各ターゲットの状態を JSON で出力します: フォルダー、リンクの名前、
+                       使用中のバージョン、追従するか、保持するバージョン
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --import FILE [--dry-run] [--json]
+</source>
+            <translation>        quillfen --import ファイル [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --import FILE        apply such a file ("-" reads standard input): point
+                       each link, set following and keep marks
+</source>
+            <translation>  --import ファイル    そのようなファイル（「-」なら標準入力）を適用します: 各リンクを
+                       向け、追従と保持を設定します
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --follow TARGET | --hold TARGET [--dry-run] [--json]
+</source>
+            <translation>        quillfen --follow ターゲット | --hold ターゲット [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --follow TARGET      point the link to the newest version now and to each
+                       newer one once it is written whole; --set, --previous,
+                       --to-link and a pick in the window end it
+</source>
+            <translation>  --follow ターゲット  リンクを今すぐ最新のバージョンに向け、以後も新しいバージョンが
+                       書き終わるたびにそれに向けます。--set、--previous、--to-link と
+                       ウィンドウでの選択で終わります
+</translation>
+        </message>
+        <message>
+            <source>  --hold TARGET        end following: the link stays where it is
+</source>
+            <translation>  --hold ターゲット    追従を終えます: リンクは今の位置に留まります
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --history [TARGET] [--json]
+</source>
+            <translation>        quillfen --history [ターゲット] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --history [TARGET]   the recorded changes of the links, newest last
+</source>
+            <translation>  --history [ターゲット]
+                       記録されたリンクの変更（新しいものが最後）
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --keep TARGET VERSION | --unkeep TARGET VERSION [--dry-run] [--json]
+</source>
+            <translation>        quillfen --keep ターゲット バージョン | --unkeep ターゲット バージョン [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --keep TARGET VERSION
+                       keep VERSION: no clean-up moves it to the trash
+</source>
+            <translation>  --keep ターゲット バージョン
+                       バージョンを保持します: 整理してもゴミ箱に移されません
+</translation>
+        </message>
+        <message>
+            <source>  --unkeep TARGET VERSION
+                       remove that mark
+</source>
+            <translation>  --unkeep ターゲット バージョン
+                       その保持を外します
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --list [TARGET] [--json]
+</source>
+            <translation>        quillfen --list [ターゲット] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --list [TARGET]      the targets, numbered, with the version each link points
+                       to; with TARGET its versions, newest first, the current
+                       one marked "* "
+</source>
+            <translation>  --list [ターゲット]   ターゲットの一覧（番号付き）と各リンクが指すバージョン。
+                       ターゲットを指定するとそのバージョンを新しい順に表示し、
+                       現在のものに「* 」を付けます
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --record TARGET [VERSION...] [--dry-run] [--json]
+</source>
+            <translation>        quillfen --record ターゲット [バージョン...] [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --record TARGET [VERSION...]
+                       record the SHA-256 of the versions named (of every
+                       version without a record, where none is); --add records
+                       each version it adds
+</source>
+            <translation>  --record ターゲット [バージョン...]
+                       指定したバージョン（指定がなければ記録のないすべての
+                       バージョン）の SHA-256 を記録します。--add は追加する
+                       バージョンをそれぞれ記録します
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --verify [TARGET [VERSION...]] [--json]
+</source>
+            <translation>        quillfen --verify [ターゲット [バージョン...]] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --verify [TARGET [VERSION...]]
+                       hash the versions again: same, changed or unrecorded;
+                       exit status 1 where one changed. A pick of a version
+                       that changed is refused unless --force is given
+</source>
+            <translation>  --verify [ターゲット [バージョン...]]
+                       バージョンをもう一度ハッシュします: 同じ、変更あり、未記録。
+                       変更があれば終了ステータス 1。変更のあったバージョンを選ぶ
+                       ことは --force がない限り拒否します
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --rename TARGET VERSION NEWNAME [--force] [--dry-run] [--json]
+</source>
+            <translation>        quillfen --rename ターゲット バージョン 新しい名前 [--force] [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --rename TARGET VERSION NEWNAME
+                       rename a version; the link follows the current one; a
+                       name that would take it out of the list needs --force
+</source>
+            <translation>  --rename ターゲット バージョン 新しい名前
+                       バージョンの名前を変更します。現在のバージョンならリンクも
+                       追従します。一覧から外れる名前には --force が必要です
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --run TARGET VERSION [-- ARG...]
+</source>
+            <translation>        quillfen --run ターゲット バージョン [-- 引数...]
+</translation>
+        </message>
+        <message>
+            <source>  --run TARGET VERSION [-- ARG...]
+                       run VERSION with the arguments, the link untouched;
+                       its input, output and exit status are Quillfen's
+</source>
+            <translation>  --run ターゲット バージョン [-- 引数...]
+                       リンクを変えずにバージョンを引数付きで実行します。入力・出力・
+                       終了ステータスはそのまま Quillfen のものになります
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --set TARGET VERSION [--check COMMAND] [--dry-run] [--json]
+</source>
+            <translation>        quillfen --set ターゲット バージョン [--check コマンド] [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --set TARGET VERSION point the link to VERSION (a plain file at the link's
+                       name is set aside under a dated name first)
+</source>
+            <translation>  --set ターゲット バージョン
+                       リンクをバージョンに向けます（リンクの名前に通常のファイル
+                       がある場合は、先に日付付きの名前で退避します）
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --previous TARGET [--dry-run] [--json]
+</source>
+            <translation>        quillfen --previous ターゲット [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --previous TARGET    point the link back to the version before its latest
+                       change; twice returns to where it was
+</source>
+            <translation>  --previous ターゲット
+                       リンクを最後の変更の前のバージョンに戻します。二度行うと
+                       元に戻ります
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --to-link TARGET [--dry-run] [--json]
+</source>
+            <translation>        quillfen --to-link ターゲット [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --to-link TARGET     set the plain file at the link's name aside under a
+                       dated name and put a link to it in its place
+</source>
+            <translation>  --to-link ターゲット リンクの名前にある通常のファイルを日付付きの名前で退避し、
+                       そこへのリンクを置きます
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --trash TARGET VERSION [--dry-run] [--json]
+</source>
+            <translation>        quillfen --trash ターゲット バージョン [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --trash TARGET VERSION
+                       move VERSION to the trash, unless it is the one in use
+</source>
+            <translation>  --trash ターゲット バージョン
+                       バージョンをゴミ箱に移します（使用中のものは移しません）
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --prune TARGET KEEP [--dry-run] [--json]
+</source>
+            <translation>        quillfen --prune ターゲット 残す数 [--dry-run] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never
+                       the one in use or one kept, and print each name moved
+</source>
+            <translation>  --prune ターゲット 残す数
+                       新しいものから残す数だけを残し、他のバージョンをゴミ箱に
+                       移して名前を表示します（使用中のものと保持するものは移しません）
+</translation>
+        </message>
+        <message>
+            <source>       quillfen --watch [TARGET...] [--json]
+</source>
+            <translation>        quillfen --watch [ターゲット...] [--json]
+</translation>
+        </message>
+        <message>
+            <source>  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of
+                       each following target (all when none is named) to each
+                       new version, one line per change
+</source>
+            <translation>  --watch [ターゲット...]
+                       止められる（SIGINT、SIGTERM）まで動き続け、追従する各ターゲット
+                       （指定がなければすべて）のリンクを新しいバージョンに向けます。
+                       変更ごとに一行を出力します
 </translation>
         </message>
     </context>
@@ -713,6 +891,66 @@ $XDG_CONFIG_HOME/quillfen/config.cfg（~/.config/quillfen/config.cfg）を
         <message>
             <source>"%1" of %2 is not of the kind --export writes</source>
             <translation>%2 の「%1」は --export が書く種類の値ではありません</translation>
+        </message>
+        <message>
+            <source>a string</source>
+            <translation>文字列</translation>
+        </message>
+        <message>
+            <source>true or false</source>
+            <translation>true か false</translation>
+        </message>
+        <message>
+            <source>a list of strings</source>
+            <translation>文字列のリスト</translation>
+        </message>
+        <message>
+            <source>a whole number, 0 or more</source>
+            <translation>0 以上の整数</translation>
+        </message>
+        <message>
+            <source>it is no JSON object</source>
+            <translation>JSON オブジェクトではありません</translation>
+        </message>
+        <message>
+            <source>"%1" is no part of a target's state</source>
+            <translation>「%1」はターゲットの状態の項目ではありません</translation>
+        </message>
+        <message>
+            <source>"%1" is not %2</source>
+            <translation>「%1」が %2 ではありません</translation>
+        </message>
+        <message>
+            <source>it names no target</source>
+            <translation>ターゲットを指定していません</translation>
+        </message>
+        <message>
+            <source>only one of "version", "previous" and "source" may be given</source>
+            <translation>「version」「previous」「source」のうち一つだけを指定できます</translation>
+        </message>
+        <message>
+            <source>"use" goes only with "source"</source>
+            <translation>「use」は「source」とだけ使えます</translation>
+        </message>
+        <message>
+            <source>"follows": true cannot go with "version", "previous" or "use": the link would move on every run</source>
+            <translation>「follows」: true は「version」「previous」「use」と共には使えません: 実行するたびにリンクが動いてしまいます</translation>
+        </message>
+        <message>
+            <source>%1 is not a state --apply takes: %2</source>
+            <translation>%1 は --apply が受け付ける状態ではありません: %2</translation>
+        </message>
+        <message>
+            <source>its plain file set aside as %1</source>
+            <translation>通常のファイルを %1 として退避します</translation>
+        </message>
+        <message>
+            <source>adds %1 as %2</source>
+            <translation>%1 を %2 として追加します</translation>
+        </message>
+        <message>
+            <source>moves %1 to the trash</source>
+            <translation>%1 をゴミ箱に移します</translation>
         </message>
     </context>
     <context>
@@ -1331,6 +1569,14 @@ Pick it all the same?</source>
         <message>
             <source>%1 was replaced or written to after it was checked; it was not run</source>
             <translation>%1 は確認の後に置き換えられたか書き込まれました。実行していません</translation>
+        </message>
+        <message>
+            <source>The name %1 could not be removed, so the version has two names: %2</source>
+            <translation>名前 %1 を削除できなかったため、バージョンに名前が二つあります: %2</translation>
+        </message>
+        <message>
+            <source>The old name %1 could not be removed, so the version has two names: %2</source>
+            <translation>古い名前 %1 を削除できなかったため、バージョンに名前が二つあります: %2</translation>
         </message>
     </context>
     <context>

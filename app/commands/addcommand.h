@@ -11,7 +11,19 @@ class AddCommand : public TargetCommand
 
 public:
     static constexpr CommandSpec Spec {
-        "add", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::Use | CommandSpec::CheckAfterUse};
+        "add",
+        2,
+        2,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::Use | CommandSpec::CheckAfterUse,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --add TARGET FILE [--use] [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --add TARGET FILE    copy FILE in as the newest version, under a dated name,\n"
+            "                       and print that name; the link is not changed, unless\n"
+            "                       --use points it to the version added in the same step\n")};
     using TargetCommand::TargetCommand;
 
 protected:

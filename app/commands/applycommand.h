@@ -11,8 +11,22 @@ class ApplyCommand : public TargetCommand
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {"apply",           1, 1, true, CommandSpec::InDocument,
-                                       CommandSpec::Check};
+    static constexpr CommandSpec Spec {
+        "apply",
+        1,
+        1,
+        true,
+        CommandSpec::InDocument,
+        CommandSpec::Check,
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "       quillfen --apply FILE [--check COMMAND] [--force] [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --apply FILE         bring one target to the state a JSON object in FILE\n"
+            "                       wants (\"-\" reads standard input), as one action: its\n"
+            "                       link, a version brought in, versions moved to the\n"
+            "                       trash, following, keep marks and a clean-up\n")};
     using TargetCommand::TargetCommand;
 
     int run() override;

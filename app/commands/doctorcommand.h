@@ -14,7 +14,18 @@ class DoctorCommand : public Command
 
 public:
     static constexpr CommandSpec Spec {
-        "doctor", 0, -1, false, CommandSpec::EveryTarget, CommandSpec::NoSwitch};
+        "doctor",
+        0,
+        -1,
+        false,
+        CommandSpec::EveryTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --doctor [TARGET...] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --doctor [TARGET...] check each target (all where none is named) and print\n"
+            "                       each problem with the command that mends it; exit\n"
+            "                       status 1 where there is one. Changes nothing\n")};
     using Command::Command;
 
     int run() override;

@@ -13,7 +13,17 @@ class ExportCommand : public Command
 {
 public:
     static constexpr CommandSpec Spec {
-        "export", 0, -1, false, CommandSpec::EveryTarget, CommandSpec::NoSwitch};
+        "export",
+        0,
+        -1,
+        false,
+        CommandSpec::EveryTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --export [TARGET...]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --export [TARGET...] every target's state as JSON: folder, link name, version\n"
+            "                       in use, whether it follows, the versions kept\n")};
     using Command::Command;
 
     int run() override;
@@ -26,7 +36,17 @@ class ImportCommand : public Command
 
 public:
     static constexpr CommandSpec Spec {
-        "import", 1, 1, true, CommandSpec::NoTarget, CommandSpec::NoSwitch};
+        "import",
+        1,
+        1,
+        true,
+        CommandSpec::NoTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --import FILE [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --import FILE        apply such a file (\"-\" reads standard input): point\n"
+            "                       each link, set following and keep marks\n")};
     using Command::Command;
 
     int run() override;

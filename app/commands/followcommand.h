@@ -8,8 +8,20 @@
 class FollowCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {"follow",          1, 1, true, CommandSpec::FirstTarget,
-                                       CommandSpec::Check};
+    static constexpr CommandSpec Spec {
+        "follow",
+        1,
+        1,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::Check,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --follow TARGET | --hold TARGET [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --follow TARGET      point the link to the newest version now and to each\n"
+            "                       newer one once it is written whole; --set, --previous,\n"
+            "                       --to-link and a pick in the window end it\n")};
     using TargetCommand::TargetCommand;
 
 protected:
@@ -24,7 +36,15 @@ class HoldCommand : public FollowCommand
 {
 public:
     static constexpr CommandSpec Spec {
-        "hold", 1, 1, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "hold",
+        1,
+        1,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        nullptr,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "  --hold TARGET        end following: the link stays where it is\n")};
     using FollowCommand::FollowCommand;
 
 protected:

@@ -8,7 +8,7 @@ class HelpCommand : public Command
 {
 public:
     static constexpr CommandSpec Spec {
-        "help", 0, -1, false, CommandSpec::Answer, CommandSpec::NoSwitch};
+        "help", 0, -1, false, CommandSpec::Answer, CommandSpec::NoSwitch, nullptr, nullptr};
     using Command::Command;
 
     int run() override;
@@ -19,7 +19,7 @@ class VersionCommand : public Command
 {
 public:
     static constexpr CommandSpec Spec {
-        "version", 0, -1, false, CommandSpec::Answer, CommandSpec::NoSwitch};
+        "version", 0, -1, false, CommandSpec::Answer, CommandSpec::NoSwitch, nullptr, nullptr};
     using Command::Command;
 
     int run() override;

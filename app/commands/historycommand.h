@@ -10,7 +10,16 @@ class HistoryCommand : public Command
 
 public:
     static constexpr CommandSpec Spec {
-        "history", 0, 1, false, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "history",
+        0,
+        1,
+        false,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --history [TARGET] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --history [TARGET]   the recorded changes of the links, newest last\n")};
     using Command::Command;
 
     int run() override;

@@ -10,7 +10,19 @@ class KeepCommand : public TargetCommand
 
 public:
     static constexpr CommandSpec Spec {
-        "keep", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "keep",
+        2,
+        2,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --keep TARGET VERSION | --unkeep TARGET VERSION "
+                          "[--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --keep TARGET VERSION\n"
+            "                       keep VERSION: no clean-up moves it to the trash\n")};
     using TargetCommand::TargetCommand;
 
 protected:
@@ -25,7 +37,16 @@ class UnkeepCommand : public KeepCommand
 {
 public:
     static constexpr CommandSpec Spec {
-        "unkeep", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "unkeep",
+        2,
+        2,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        nullptr,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "  --unkeep TARGET VERSION\n"
+                          "                       remove that mark\n")};
     using KeepCommand::KeepCommand;
 
 protected:

@@ -12,8 +12,19 @@ class ListCommand : public Command
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {"list",           0, 1, false, CommandSpec::FirstTarget,
-                                       CommandSpec::Null};
+    static constexpr CommandSpec Spec {
+        "list",
+        0,
+        1,
+        false,
+        CommandSpec::FirstTarget,
+        CommandSpec::Null,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --list [TARGET] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --list [TARGET]      the targets, numbered, with the version each link points\n"
+            "                       to; with TARGET its versions, newest first, the current\n"
+            "                       one marked \"* \"\n")};
     using Command::Command;
 
     int run() override;

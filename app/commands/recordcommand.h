@@ -12,7 +12,20 @@ class RecordCommand : public TargetCommand
 
 public:
     static constexpr CommandSpec Spec {
-        "record", 1, -1, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "record",
+        1,
+        -1,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --record TARGET [VERSION...] [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --record TARGET [VERSION...]\n"
+            "                       record the SHA-256 of the versions named (of every\n"
+            "                       version without a record, where none is); --add records\n"
+            "                       each version it adds\n")};
     using TargetCommand::TargetCommand;
 
     // The versions of a record or a verification, as lines or into json.
@@ -34,7 +47,20 @@ class VerifyCommand : public Command
 {
 public:
     static constexpr CommandSpec Spec {
-        "verify", 0, -1, false, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "verify",
+        0,
+        -1,
+        false,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --verify [TARGET [VERSION...]] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --verify [TARGET [VERSION...]]\n"
+            "                       hash the versions again: same, changed or unrecorded;\n"
+            "                       exit status 1 where one changed. A pick of a version\n"
+            "                       that changed is refused unless --force is given\n")};
     using Command::Command;
 
     int run() override;

@@ -8,7 +8,20 @@ class RenameCommand : public TargetCommand
 {
 public:
     static constexpr CommandSpec Spec {
-        "rename", 3, 3, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "rename",
+        3,
+        3,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "       quillfen --rename TARGET VERSION NEWNAME [--force] [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --rename TARGET VERSION NEWNAME\n"
+            "                       rename a version; the link follows the current one; a\n"
+            "                       name that would take it out of the list needs --force\n")};
     using TargetCommand::TargetCommand;
 
 protected:

@@ -8,7 +8,18 @@ class RunCommand : public TargetCommand
 {
 public:
     static constexpr CommandSpec Spec {
-        "run", 2, -1, false, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "run",
+        2,
+        -1,
+        false,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --run TARGET VERSION [-- ARG...]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --run TARGET VERSION [-- ARG...]\n"
+            "                       run VERSION with the arguments, the link untouched;\n"
+            "                       its input, output and exit status are Quillfen's\n")};
     using TargetCommand::TargetCommand;
 
     int run() override;

@@ -8,7 +8,19 @@ class SetCommand : public TargetCommand
 {
 public:
     static constexpr CommandSpec Spec {
-        "set", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::Check};
+        "set",
+        2,
+        2,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::Check,
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "       quillfen --set TARGET VERSION [--check COMMAND] [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --set TARGET VERSION point the link to VERSION (a plain file at the link's\n"
+            "                       name is set aside under a dated name first)\n")};
     using TargetCommand::TargetCommand;
 
 protected:
@@ -19,8 +31,19 @@ protected:
 class PreviousCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {"previous",        1, 1, true, CommandSpec::FirstTarget,
-                                       CommandSpec::Check};
+    static constexpr CommandSpec Spec {
+        "previous",
+        1,
+        1,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::Check,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --previous TARGET [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --previous TARGET    point the link back to the version before its latest\n"
+            "                       change; twice returns to where it was\n")};
     using TargetCommand::TargetCommand;
 
 protected:

@@ -9,7 +9,17 @@ class ToLinkCommand : public TargetCommand
 {
 public:
     static constexpr CommandSpec Spec {
-        "to-link", 1, 1, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "to-link",
+        1,
+        1,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --to-link TARGET [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --to-link TARGET     set the plain file at the link's name aside under a\n"
+            "                       dated name and put a link to it in its place\n")};
     using TargetCommand::TargetCommand;
 
 protected:

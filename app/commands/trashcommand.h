@@ -9,7 +9,18 @@ class TrashCommand : public TargetCommand
 {
 public:
     static constexpr CommandSpec Spec {
-        "trash", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "trash",
+        2,
+        2,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --trash TARGET VERSION [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --trash TARGET VERSION\n"
+            "                       move VERSION to the trash, unless it is the one in use\n")};
     using TargetCommand::TargetCommand;
 
 protected:
@@ -25,7 +36,18 @@ class PruneCommand : public TrashCommand
 
 public:
     static constexpr CommandSpec Spec {
-        "prune", 2, 2, true, CommandSpec::FirstTarget, CommandSpec::NoSwitch};
+        "prune",
+        2,
+        2,
+        true,
+        CommandSpec::FirstTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "       quillfen --prune TARGET KEEP [--dry-run] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --prune TARGET KEEP  move all versions but the newest KEEP to the trash, never\n"
+            "                       the one in use or one kept, and print each name moved\n")};
     using TrashCommand::TrashCommand;
 
     int run() override;

@@ -13,7 +13,18 @@ class WatchCommand : public Command
 
 public:
     static constexpr CommandSpec Spec {
-        "watch", 0, -1, false, CommandSpec::EveryTarget, CommandSpec::NoSwitch};
+        "watch",
+        0,
+        -1,
+        false,
+        CommandSpec::EveryTarget,
+        CommandSpec::NoSwitch,
+        QT_TRANSLATE_NOOP("CommandLine", "       quillfen --watch [TARGET...] [--json]\n"),
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "  --watch [TARGET...]  run until stopped (SIGINT, SIGTERM), moving the link of\n"
+            "                       each following target (all when none is named) to each\n"
+            "                       new version, one line per change\n")};
     using Command::Command;
 
     int run() override;
