@@ -117,9 +117,25 @@ int RowPlacer::focusedIndex() const
 
 void RowPlacer::place(int extra, int viewTop)
 {
-    if (placing)
+    // Placing resizes the list, which asks for placing again: that request
+    // is served once this placing is done, with the view as it is then, so
+    // that no request is lost.
+    if (placing) {
+        placeAgain = true;
         return;
+    }
     placing = true;
+    for (int pass = 0; pass < MaxPasses; ++pass) {
+        placeAgain = false;
+        placeOnce(pass == 0 ? extra : -1, pass == 0 ? viewTop : -1);
+        if (!placeAgain)
+            break;
+    }
+    placing = false;
+}
+
+void RowPlacer::placeOnce(int extra, int viewTop)
+{
     const int count = rows.listing.entries.size();
     measureRows();
     const int top = viewTop >= 0 ? viewTop : area->verticalScrollBar()->value();
@@ -147,7 +163,6 @@ void RowPlacer::place(int extra, int viewTop)
         frameLayout->activate();
     }
     standOutsideRows();
-    placing = false;
 }
 
 void RowPlacer::fillGrid()

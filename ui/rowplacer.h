@@ -40,6 +40,8 @@ public:
     ExeFile *bringIntoView(int index);
 
 private:
+    // One placing of the rows, for the view at viewTop (or where it is).
+    void placeOnce(int extra, int viewTop);
     struct Range
     {
         int first;
@@ -78,8 +80,10 @@ private:
     QWidget *pane; // holds the grid
     // The entries whose rows are in the grid, top to bottom.
     Range placed {0, -1};
-    // Placing resizes the list, which asks for placing again: once is all.
+    // Placing resizes the list, which asks for placing again (see place).
     bool placing = false;
+    bool placeAgain = false;
+    static const int MaxPasses = 3;
     // The rows' heights as laid out: the target's and each version's (-1
     // until known).
     int targetRowHeight = -1;
