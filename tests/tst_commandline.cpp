@@ -469,7 +469,7 @@ kind, leaves the list | link |  | --json -e --rename app.exe app-2.exe b.bin | 2
 kind, a temporary's name | link |  | --json -e --rename app.exe app-2.exe .app-2.exe.quillfen-1 | 2 | json:kind=bad-name | quillfen: | app-1.exe
 kind, state unreadable | link | write .quillfen-state | --json -e --set app.exe app-2.exe | 1 | json:kind=state-unreadable | quillfen: | app-1.exe
 kind, export of an unreadable state | link | write .quillfen-state | --json -e --export app.exe | 1 | json:kind=state-unreadable | quillfen: | app-1.exe
-kind, content changed | link | -e --record app.exe; tamper app-2.exe | --json -e --set app.exe app-2.exe | 1 | json:kind=content-changed | quillfen: | app-1.exe
+kind, content changed | link | -e --record app.exe; tamper app-2.exe | --json -e --set app.exe app-2.exe | 1 | json:kind=content-changed versions.0.name=app-2.exe versions.0.state=changed | quillfen: | app-1.exe
 kind, not an export | link |  | --json -e --import WORK/nope.json | 2 | json:kind=not-an-export | quillfen: | app-1.exe
 kind, configuration | link |  | --json -e -c nope.cfg --list | 1 | json:kind=configuration | quillfen: | app-1.exe
 kind, the version in use asked to go | link |  | --json -e --trash app.exe app-1.exe | 1 | json:kind=in-use | quillfen: | app-1.exe

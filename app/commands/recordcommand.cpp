@@ -50,15 +50,6 @@ QStringList RecordCommand::printed(const ActionResult &result) const
     return names;
 }
 
-void RecordCommand::addFields(QJsonObject *answer, const ActionResult &result) const
-{
-    if (result.verified.isEmpty())
-        return;
-    QJsonArray versions;
-    printVerified(line.operands.value(0), result.verified, &versions);
-    answer->insert(QStringLiteral("versions"), versions);
-}
-
 QStringList RecordCommand::planned(const ActionResult &result) const
 {
     QStringList lines;

@@ -1,4 +1,5 @@
 #include "targetcommand.h"
+#include "recordcommand.h"
 #include "commandline.h"
 #include "errortext.h"
 #include "output.h"
@@ -111,6 +112,13 @@ QJsonObject TargetCommand::resultJson(const ActionResult &result) const
         object.insert(QStringLiteral("follows"), result.follows);
     if (!result.unfinished.isEmpty())
         object.insert(QStringLiteral("unfinished"), QJsonArray::fromStringList(result.unfinished));
+    // What a record found, or why a pick or a run was refused: each
+    // version's content, recorded and present.
+    if (!result.verified.isEmpty()) {
+        QJsonArray versions;
+        RecordCommand::printVerified(line.operands.value(0), result.verified, &versions);
+        object.insert(QStringLiteral("versions"), versions);
+    }
     addFields(&object, result);
     return object;
 }
