@@ -1,4 +1,5 @@
 #include "body.h"
+#include "buildwatch.h"
 #include "configstore.h"
 #include "history.h"
 #include "rowdriver.h"
@@ -417,6 +418,12 @@ void TestBody::listing_damagedState_noCleanUp()
     auto *cleanUp = body->findChild<QAction *>(QStringLiteral("actionCleanUp"));
     QVERIFY(!cleanUp->isEnabled());
     QVERIFY2(status().contains(QStringLiteral("is damaged")), qPrintable(status()));
+    // The watcher finding the same leaves the window's word on it.
+    emit body->findChild<BuildWatch *>()->followed(
+        dir->path(QStringLiteral("app.exe")),
+        ActionResult::refused(Error(Error::StateUnreadable, Error::StateNotTrusted, {"x"})));
+    RowDriver::settle();
+    QVERIFY2(status().contains(QStringLiteral("Clean Up is off")), qPrintable(status()));
     QVERIFY(QFile::remove(dir->path(QStringLiteral(".quillfen-state"))));
     body->findChild<QAction *>(QStringLiteral("actionRefresh"))->trigger();
     QTRY_VERIFY(cleanUp->isEnabled());

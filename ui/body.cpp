@@ -148,7 +148,9 @@ void Body::connectRows()
 
 void Body::followed(const QString &link, const ActionResult &result)
 {
-    if (link != chosenTarget().absoluteFilePath())
+    // A state that cannot be read is told by the listing, with what the
+    // window does about it.
+    if (link != chosenTarget().absoluteFilePath() || result.error.kind == Error::StateUnreadable)
         return;
     exeFiles.problem = result.ok
         ? (result.warning.isEmpty() ? tr("%1 follows the newest version: it leads to %2 now")
