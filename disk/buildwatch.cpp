@@ -170,7 +170,7 @@ static ActionResult stateRefusal(const FolderState &state)
     return ActionResult::refused(
         QCoreApplication::translate(
             "VersionActions", "%1; nothing that relies on its keep marks and records was done")
-            .arg(state.problem()),
+            .arg(Error::told(state.problem())),
         ActionResult::StateUnreadable);
 }
 
@@ -179,7 +179,7 @@ void BuildWatch::check(const QFileInfo &link)
     // A held target costs no lock: the state is read first. One that cannot
     // be read would hold every target of the folder unheard.
     const FolderState state = FolderState::read(link.absolutePath());
-    if (!state.problem().isEmpty()) {
+    if (state.problem().failed()) {
         tell(link.absoluteFilePath(), stateRefusal(state));
         return;
     }

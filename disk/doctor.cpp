@@ -98,8 +98,8 @@ static void examineHistory(Findings *found)
 // changed since.
 static void examineState(const VersionListing &listing, const QString &target, Findings *found)
 {
-    if (!listing.state.problem().isEmpty())
-        found->append({listing.state.problem(),
+    if (listing.state.problem().failed())
+        found->append({Error::told(listing.state.problem()),
                        QStringLiteral("mv %1 %1.old").arg(Doctor::quoted(listing.state.path()))});
     for (int i = 0; i < listing.entries.size(); ++i) {
         if (listing.verified(i) != VersionListing::Changed)

@@ -1,5 +1,7 @@
 #include "error.h"
 
+QString (*Error::teller)(const Error &error) = nullptr;
+
 QString Error::kindName(Kind kind)
 {
     static const char *const names[] = {"",

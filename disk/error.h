@@ -107,6 +107,12 @@ public:
     // The exit status of a command that failed so.
     static int exitStatus(Kind kind);
 
+    // The faces' telling, for the results that still carry a sentence
+    // (ActionResult's message); set by messages/, empty where it is not
+    // linked.
+    static QString (*teller)(const Error &error);
+    static QString told(const Error &error) { return teller ? teller(error) : QString(); }
+
     Kind kind = NoError;
     Case what = NoCase;
     QStringList names;

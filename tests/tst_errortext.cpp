@@ -24,6 +24,12 @@ void TestErrorText::folderCase_tellsEveryName_data()
         {Error::LinkIsFolder, 1},         {Error::LinkNameIsState, 1},
         {Error::TargetLeftOut, 1},        {Error::TargetLeftOutAtLine, 2},
         {Error::TargetAmbiguous, 2},      {Error::TargetNotConfigured, 1},
+        {Error::StateNotRegular, 1},      {Error::StateTooLarge, 2},
+        {Error::StateNotRead, 1},         {Error::StateKeyTwice, 2},
+        {Error::StateNotJson, 3},         {Error::StateNotOurs, 1},
+        {Error::StateUnknownFormat, 2},   {Error::StateMisshapen, 2},
+        {Error::StateLeftAsItIs, 0},      {Error::StateWouldBeTooLarge, 2},
+        {Error::StateNotWritten, 1},
     };
     for (const auto &told : cases)
         QTest::addRow("case %d", told.first) << int(told.first) << told.second;

@@ -1,5 +1,6 @@
 #include "body.h"
 #include "configstore.h"
+#include "errortext.h"
 #include "folderstate.h"
 #include "history.h"
 #include "pathlock.h"
@@ -516,8 +517,8 @@ void TestLive::follow_sharedWithEveryActor()
         } else if (what == QLatin1String("state on")) {
             FolderState state = FolderState::read(dir->path());
             state.setFollows(QStringLiteral("app.exe"), true);
-            QString error;
-            QVERIFY2(state.write(&error), qPrintable(error));
+            const Error error = state.write();
+            QVERIFY2(!error.failed(), qPrintable(ErrorText::of(error)));
         } else {
             step(what);
         }

@@ -1,5 +1,6 @@
 #include "body.h"
 #include "buildwatch.h"
+#include "errortext.h"
 #include "folderwait.h"
 #include "history.h"
 #include "menuactions.h"
@@ -441,9 +442,9 @@ QString Body::listingStateText(const QFileInfo &info) const
         return tr("The directory %1 does not exist or cannot be read.").arg(dir);
     if (shown.entries.isEmpty())
         return tr("No versions of %1 found in %2.").arg(info.fileName(), dir);
-    if (!shown.state.problem().isEmpty())
+    if (shown.state.problem().failed())
         return tr("%1; Clean Up is off until it is mended or removed, and a pick asks first")
-            .arg(shown.state.problem());
+            .arg(ErrorText::of(shown.state.problem()));
     if (shown.undecodable > 0)
         return tr("%1 entries left out: their names are not valid UTF-8, so they can be "
                   "neither shown nor changed exactly")
@@ -457,7 +458,7 @@ void Body::showListed(const QFileInfo &info)
     linkPath = QFileInfo(shown.linkPath()).absoluteFilePath();
     updatePrevious();
     // Without its keep marks a clean-up could take what the user keeps.
-    actionCleanUp->setEnabled(shown.state.problem().isEmpty());
+    actionCleanUp->setEnabled(!shown.state.problem().failed());
     stateMessage = listingStateText(info);
     showStatus();
 }

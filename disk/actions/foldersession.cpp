@@ -184,8 +184,8 @@ ActionResult FolderSession::changeState(const std::function<void(FolderState &)>
 {
     FolderState state = FolderState::read(settings.target.absolutePath());
     change(state);
-    QString error;
-    if (!state.write(&error))
-        return ActionResult::refused(error);
+    const Error error = state.write();
+    if (error.failed())
+        return ActionResult::refused(Error::told(error));
     return ActionResult();
 }

@@ -51,11 +51,11 @@ int LinkSteps::versionIndex(const VersionListing &listing, const QString &versio
 
 bool LinkSteps::stateTrusted(const VersionListing &listing, ActionResult *refusal) const
 {
-    if (listing.state.problem().isEmpty() || session.settings.force)
+    if (!listing.state.problem().failed() || session.settings.force)
         return true;
     *refusal
         = ActionResult::refused(tr("%1; nothing that relies on its keep marks and records was done")
-                                    .arg(listing.state.problem()),
+                                    .arg(Error::told(listing.state.problem())),
                                 ActionResult::StateUnreadable);
     return false;
 }
