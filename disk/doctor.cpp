@@ -79,18 +79,16 @@ static void examineLink(const VersionListing &listing, const QString &target, Fi
 
 static void examineHistory(Findings *found)
 {
-    bool readable = true;
-    QString error;
-    int skipped = 0;
-    History::read(&readable, &error, &skipped);
+    const History::Reading reading = History::read();
     const QString history = History::filePath();
     const QString setAside = QStringLiteral("mv %1 %1.old").arg(Doctor::quoted(history));
-    if (!readable)
-        found->append(
-            {Doctor::tr("the history %1 cannot be read: %2").arg(history, error), setAside});
-    else if (skipped > 0)
+    if (reading.error.failed())
+        found->append({Doctor::tr("the history %1 cannot be read: %2")
+                           .arg(history, Error::told(reading.error)),
+                       setAside});
+    else if (reading.skipped > 0)
         found->append({Doctor::tr("%1 lines of the history %2 are cut short or not Quillfen's")
-                           .arg(QString::number(skipped), history),
+                           .arg(QString::number(reading.skipped), history),
                        setAside});
 }
 

@@ -80,6 +80,12 @@ public:
         StateLeftAsItIs, // the reading's error is the cause
         StateWouldBeTooLarge, // the most, in MiB
         StateNotWritten, // the system's error
+        // The history of changes: why it was not read or written; the faces
+        // name the file.
+        HistoryLocked,
+        HistoryNotRegular,
+        HistoryNotRead, // the system's error
+        HistoryNotWritten, // the system's error
     };
 
     Error() = default;

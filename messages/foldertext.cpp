@@ -127,6 +127,18 @@ static QString stateWriteText(const Error &error)
     }
 }
 
+static QString historyText(const Error &error)
+{
+    switch (error.what) {
+    case Error::HistoryLocked:
+        return QCoreApplication::translate("History", "another process kept it locked");
+    case Error::HistoryNotRegular:
+        return QCoreApplication::translate("SafeFs", "it is not a regular file");
+    default:
+        return error.system.text;
+    }
+}
+
 QString ErrorText::ofFolder(const Error &error)
 {
     if (error.what <= Error::ConfigTooLarge)
@@ -137,5 +149,7 @@ QString ErrorText::ofFolder(const Error &error)
         return stateReadText(error);
     if (error.what <= Error::StateNotWritten)
         return stateWriteText(error);
+    if (error.what <= Error::HistoryNotWritten)
+        return historyText(error);
     return QString();
 }

@@ -426,10 +426,8 @@ void TestBody::listing_damagedState_noCleanUp()
 // the same time.
 static int changesOf(const QString &link)
 {
-    bool ok = false;
-    QString error;
     int changes = 0;
-    for (const History::Record &record : History::read(&ok, &error))
+    for (const History::Record &record : History::read().records)
         changes += record.link == link;
     return changes;
 }
@@ -483,10 +481,7 @@ void TestBody::listing_missingLink()
     previous->trigger();
     RowDriver::settle();
     QCOMPARE(dir->linkTarget(target), QStringLiteral("app-0.exe"));
-    bool ok = false;
-    QString error;
-    int skipped = 0;
-    History::read(&ok, &error, &skipped);
+    const int skipped = History::read().skipped;
     QVERIFY(skipped > 0);
     QTRY_VERIFY2(status().startsWith(QStringLiteral("%1 lines of the history").arg(skipped)),
                  qPrintable(status()));

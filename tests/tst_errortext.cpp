@@ -29,7 +29,8 @@ void TestErrorText::folderCase_tellsEveryName_data()
         {Error::StateNotJson, 3},         {Error::StateNotOurs, 1},
         {Error::StateUnknownFormat, 2},   {Error::StateMisshapen, 2},
         {Error::StateLeftAsItIs, 0},      {Error::StateWouldBeTooLarge, 2},
-        {Error::StateNotWritten, 1},
+        {Error::StateNotWritten, 1},      {Error::HistoryLocked, 0},
+        {Error::HistoryNotRegular, 0},
     };
     for (const auto &told : cases)
         QTest::addRow("case %d", told.first) << int(told.first) << told.second;

@@ -322,10 +322,7 @@ void Body::goBack()
             exeFiles.succeeded = result.ok;
             // Lines cut short (a full disk) were no way back: the user hears
             // how many.
-            bool readable = true;
-            QString error;
-            int skipped = 0;
-            History::read(&readable, &error, &skipped);
+            const int skipped = History::read().skipped;
             if (skipped > 0)
                 exeFiles.notice = tr("%1 lines of the history %2 are cut short or not Quillfen's, "
                                      "and were left out")
