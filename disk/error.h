@@ -86,6 +86,22 @@ public:
         HistoryNotRegular,
         HistoryNotRead, // the system's error
         HistoryNotWritten, // the system's error
+        // What the doctor finds, by the names the sentence uses in order.
+        DoctorFolderUnreadable, // the folder
+        DoctorFolderUnwritable, // the folder
+        DoctorLinkMissing, // the link's name
+        DoctorLinkIsFile,
+        DoctorLinkIsOther,
+        DoctorLinkDangling, // the link's name, what it leads to
+        DoctorLinkToLink,
+        DoctorLinkToNoVersion,
+        DoctorHistoryUnreadable, // the history; the reading's error is the cause
+        DoctorHistoryCut, // how many lines, the history
+        DoctorVersionChanged, // the version
+        DoctorTemporaryLeft, // the temporary's name
+        DoctorNoTrash, // the link's name, the trash, its file system's top; why
+        DoctorOrphanClaim, // the claim's path
+        DoctorUnknownKey, // the line, the key
     };
 
     Error() = default;

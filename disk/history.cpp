@@ -111,9 +111,9 @@ Error History::append(const QString &link, const QString &before, const QString 
     // Never blocks, and never writes into anything but a regular file.
     bool endsInNewline = true;
     FsError openError;
-    const int fd = SafeFs::openForAppend(path, &endsInNewline, openError);
-    if (fd < 0)
-        return notWritten(openError.text);
+    int fd = -1;
+    if (!SafeFs::openForAppend(path, &fd, &endsInNewline, openError))
+        return Error(Error::Io, Error::HistoryNotWritten, {}, openError);
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
                    QFileDevice::AutoCloseHandle))

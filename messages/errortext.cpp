@@ -1,9 +1,20 @@
 #include "errortext.h"
 
+#include <QCoreApplication>
+
 // Set before main(), wherever a face links this layer.
 static const bool tellerSet = (Error::teller = &ErrorText::of, true);
 
 QString ErrorText::of(const Error &error)
 {
-    return error.what < Error::FirstFolderCase ? ofAction(error) : ofFolder(error);
+    if (error.what < Error::FirstFolderCase)
+        return ofAction(error);
+    return error.what < Error::DoctorFolderUnreadable ? ofFolder(error) : ofDoctor(error);
+}
+
+QString ErrorText::ofSystem(const FsError &error)
+{
+    if (error.reason == FsError::NotRegular)
+        return QCoreApplication::translate("SafeFs", "it is not a regular file");
+    return error.text;
 }

@@ -135,7 +135,7 @@ static QString historyText(const Error &error)
     case Error::HistoryNotRegular:
         return QCoreApplication::translate("SafeFs", "it is not a regular file");
     default:
-        return error.system.text;
+        return ErrorText::ofSystem(error.system);
     }
 }
 
