@@ -150,12 +150,12 @@ void Body::followed(const QString &link, const ActionResult &result)
 {
     if (link != chosenTarget().absoluteFilePath())
         return;
-    exeFiles.problem = result.ok
-        ? (result.warning.isEmpty() ? tr("%1 follows the newest version: it leads to %2 now")
-                                          .arg(QFileInfo(link).fileName(), result.after)
-                                    : result.warning)
-        : result.message;
-    exeFiles.succeeded = false;
+    exeFiles.noteOutcome(result.ok ? (result.warning.isEmpty()
+                                          ? tr("%1 follows the newest version: it leads to %2 now")
+                                                .arg(QFileInfo(link).fileName(), result.after)
+                                          : result.warning)
+                                   : result.message,
+                         false);
     listAgainSoon();
 }
 
@@ -239,12 +239,11 @@ void Body::changedTargets()
 void Body::takeActionMessage()
 {
     // What the last action could not do stays until an action succeeds.
-    if (!exeFiles.problem.isEmpty())
-        actionMessage = exeFiles.problem;
-    else if (exeFiles.succeeded)
+    const ExeFiles::Outcome outcome = exeFiles.takeOutcome();
+    if (!outcome.problem.isEmpty())
+        actionMessage = outcome.problem;
+    else if (outcome.succeeded)
         actionMessage.clear();
-    exeFiles.problem.clear();
-    exeFiles.succeeded = false;
 }
 
 void Body::linkRefreshed()
@@ -274,10 +273,9 @@ void Body::directoryChanged(const QString &path)
 void Body::showStatus()
 {
     // What a listing did on its own is news, like an action's result.
-    if (!exeFiles.notice.isEmpty()) {
-        actionMessage = exeFiles.notice;
-        exeFiles.notice.clear();
-    }
+    const QString notice = exeFiles.takeNotice();
+    if (!notice.isEmpty())
+        actionMessage = notice;
     const QString &text = actionMessage.isEmpty() ? stateMessage : actionMessage;
     if (text.isEmpty())
         statusbar->clearMessage();
@@ -318,15 +316,15 @@ void Body::goBack()
     FolderWait::instance()->run(
         target.absolutePath(), [target] { return VersionActions(target).goBack(); },
         [this](const ActionResult &result) {
-            exeFiles.problem = result.ok ? result.warning : result.message;
-            exeFiles.succeeded = result.ok;
+            exeFiles.noteOutcome(result.ok ? result.warning : result.message, result.ok);
             // Lines cut short (a full disk) were no way back: the user hears
             // how many.
             const int skipped = History::read().skipped;
             if (skipped > 0)
-                exeFiles.notice = tr("%1 lines of the history %2 are cut short or not Quillfen's, "
-                                     "and were left out")
-                                      .arg(QString::number(skipped), History::filePath());
+                exeFiles.noteNotice(
+                    tr("%1 lines of the history %2 are cut short or not Quillfen's, "
+                       "and were left out")
+                        .arg(QString::number(skipped), History::filePath()));
             listAgainSoon();
         });
 }
@@ -340,8 +338,7 @@ void Body::runOnTarget(const std::function<ActionResult(const QFileInfo &target)
         target.absolutePath(), [target, action] { return action(target); },
         [this](const ActionResult &result) {
             const bool done = result.ok || result.refusal == ActionResult::AlreadyDone;
-            exeFiles.problem = done ? result.warning : result.message;
-            exeFiles.succeeded = done;
+            exeFiles.noteOutcome(done ? result.warning : result.message, done);
             listAgainSoon();
         });
 }
@@ -612,13 +609,13 @@ void Body::addVersions(const QStringList &files)
 void Body::report(const QVector<ActionResult> &results)
 {
     QStringList problems;
+    bool anyDone = false;
     for (const ActionResult &result : results) {
         if (!result.ok)
             problems << result.message;
-        else
-            exeFiles.succeeded = true;
+        anyDone = anyDone || result.ok;
     }
-    exeFiles.problem = problems.join(QLatin1Char('\n'));
+    exeFiles.noteOutcome(problems.join(QLatin1Char('\n')), anyDone);
     listAgainSoon();
 }
 

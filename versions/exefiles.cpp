@@ -499,8 +499,7 @@ std::optional<int> ExeFiles::keyLeadsTo(int key, int from, int page) const
 
 void ExeFiles::noteResult(const ActionResult &result)
 {
-    problem = result.ok ? result.warning : result.message;
-    succeeded = result.ok;
+    outcome = {result.ok ? result.warning : result.message, result.ok};
 }
 
 bool ExeFiles::linkIfMissing(VersionListing *listing)
@@ -539,7 +538,7 @@ void ExeFiles::noteSideEffect(const ActionResult &result)
 
 void ExeFiles::noteSuccess()
 {
-    succeeded = true;
+    outcome.succeeded = true;
     emit newLink();
 }
 
@@ -547,7 +546,7 @@ void ExeFiles::noteSuccess()
 // in no listing of its own asks for one, which shows the disk as it is.
 void ExeFiles::noteProblem(QString message)
 {
-    problem = message;
+    outcome.problem = message;
     emit newLink();
 }
 
