@@ -299,9 +299,15 @@ public:
     static void unlock(qintptr handle);
     // The lock is held by another process.
     static bool isBusy(const FsError &error);
-    // Who holds the lock on the folder at path, for the user ("quillfen,
-    // process 1234"), or empty where the system does not tell.
-    static QString lockHolder(const QString &path);
+    // Who holds the lock on the folder at path: the process's number, and
+    // its program's name where it can be read; both empty where the system
+    // does not tell.
+    struct LockHolder
+    {
+        QString program;
+        QString process;
+    };
+    static LockHolder lockHolder(const QString &path);
 
 private:
     // Reads up to size bytes of the open file from offset: how many, 0 at

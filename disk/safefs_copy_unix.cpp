@@ -4,7 +4,6 @@
 #include "safefs_unix.h"
 #include "sha256.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -267,7 +266,7 @@ bool SafeFs::replaceFileIn(const QString &dirPath, const QString &name, const QB
     const bool hadOne = ::fstatat(dir, encoded.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (hadOne && !S_ISREG(old.st_mode)) {
         ::close(dir);
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        error.setReason(FsError::NotRegular);
         return false;
     }
     QByteArray temp;

@@ -3,7 +3,6 @@
 #include "safefs.h"
 #include "safefs_unix.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>

@@ -513,9 +513,9 @@ void SafeFs::unlock(qintptr handle)
     CloseHandle(HANDLE(handle));
 }
 
-QString SafeFs::lockHolder(const QString &)
+SafeFs::LockHolder SafeFs::lockHolder(const QString &)
 {
-    return QString(); // a named mutex does not tell its owner
+    return LockHolder(); // a named mutex does not tell its owner
 }
 
 bool SafeFs::isBusy(const FsError &error)
@@ -740,7 +740,7 @@ bool SafeFs::replaceFileIn(const QString &dirPath, const QString &name, const QB
 {
     const QString path = QDir(dirPath).absoluteFilePath(name);
     if (exists(path) && !isRegularFile(path)) {
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        error.setReason(FsError::NotRegular);
         return false;
     }
     const QString temp = temporaryNameFor(path);

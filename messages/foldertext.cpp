@@ -123,7 +123,7 @@ static QString stateWriteText(const Error &error)
     default:
         return QCoreApplication::translate("FolderState",
                                            "Could not write the folder's state %1: %2")
-            .arg(error.name(0), error.system.text);
+            .arg(error.name(0), ErrorText::ofSystem(error.system));
     }
 }
 

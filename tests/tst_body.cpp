@@ -605,7 +605,10 @@ void TestBody::lockedByAnother_windowWaitsWithoutFreezing()
     clickSelect(rowNamed(QStringLiteral("app-2.exe")));
     auto *wait = body->findChild<QProgressDialog *>(QStringLiteral("FolderWait"));
     QVERIFY(wait->isVisible());
-    QVERIFY2(wait->labelText().contains(QLatin1String("flock")), qPrintable(wait->labelText()));
+    const QString told = QStringLiteral("Waiting for flock, process %1, which is changing %2")
+                             .arg(holder.processId())
+                             .arg(dir->path());
+    QVERIFY2(wait->labelText().startsWith(told), qPrintable(wait->labelText()));
     // The event loop answers within 100 ms, time and again, while it waits.
     for (int answered = 0; answered < 5; ++answered) {
         bool fired = false;
