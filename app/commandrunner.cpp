@@ -1,7 +1,8 @@
 #include "commandrunner.h"
 #include "commandregistry.h"
-#include "configstore.h"
 #include "errortext.h"
+
+#include <QFileInfo>
 
 CommandRunner::CommandRunner(const CommandLine &line)
     : line(line)
@@ -14,8 +15,12 @@ int CommandRunner::run()
     return out.answered(runCommand());
 }
 
-int CommandRunner::refuseConfiguration(const Error &unread)
+int CommandRunner::refuseConfiguration(ConfigStore::FileProblem problem, const QString &fileName)
 {
+    static const Error::Case told[] = {Error::NoCase, Error::ConfigMissing, Error::ConfigNotRegular,
+                                       Error::ConfigNotReadable, Error::ConfigTooLarge};
+    const Error unread(Error::Configuration, told[problem],
+                       {QFileInfo(fileName).absoluteFilePath()});
     out.complain(ErrorText::of(unread));
     out.setKind(unread.kind);
     return out.answered(Output::Refused);

@@ -2,6 +2,7 @@
 #define COMMANDRUNNER_H
 
 #include "commandline.h"
+#include "configstore.h"
 #include "configuredtarget.h"
 #include "output.h"
 
@@ -22,7 +23,7 @@ public:
     // configuration read.
     int run();
     // Says that the configuration named cannot be read, and why.
-    int refuseConfiguration(const Error &unread);
+    int refuseConfiguration(ConfigStore::FileProblem unread, const QString &fileName);
 
     // A time in milliseconds since the epoch, in ISO 8601 UTC with
     // milliseconds, as QDateTime writes it.

@@ -54,10 +54,11 @@ static int runWithoutWindow(int argc, char *argv[], const CommandLine &line)
     const QString configFile = configFileName(options);
     if (needsConfig && named) {
         // Only a file is read: a named one missing says nothing on debug.
-        const Error unread = QFileInfo(configFile).isFile() ? config.readFile(configFile)
-                                                            : ConfigStore::unreadable(configFile);
-        if (unread.failed())
-            return runner.refuseConfiguration(unread);
+        const ConfigStore::FileProblem unread = QFileInfo(configFile).isFile()
+            ? config.readFile(configFile)
+            : ConfigStore::unreadable(configFile);
+        if (unread != ConfigStore::FileRead)
+            return runner.refuseConfiguration(unread, configFile);
     }
     // One found but unreadable is told on debug output, and none is read.
     if (needsConfig && !named && !ConfigStore::foundFile(options).isEmpty())

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -67,14 +66,21 @@ void Output::printJsonText(const QByteArray &text)
 void Output::complain(const QString &message)
 {
     printError((Prefix + escapedField(message) + QLatin1Char('\n')).toLocal8Bit());
-    complaint
-        = (Prefix + message).trimmed().remove(QRegularExpression(QStringLiteral("^quillfen: ")));
+    // The line's end cut; a message that says nothing leaves the line's bare
+    // "quillfen:".
+    int end = message.size();
+    while (end > 0 && message.at(end - 1).isSpace())
+        --end;
+    complaint = end > 0 ? message.left(end) : Prefix.trimmed();
 }
 
 void Output::complainAsIs(const QString &text)
 {
     printError(text.toLocal8Bit());
-    complaint = text.trimmed().remove(QRegularExpression(QStringLiteral("^quillfen: ")));
+    // Such a text begins with the program's name, as a complaint's line does.
+    complaint = text.trimmed();
+    if (complaint.startsWith(Prefix))
+        complaint.remove(0, Prefix.size());
 }
 
 void Output::showUsage()

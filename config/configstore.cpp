@@ -75,20 +75,19 @@ QString ConfigStore::decode(const QByteArray &bytes)
     return codec->toUnicode(bytes);
 }
 
-Error ConfigStore::unreadable(const QString &fileName)
+ConfigStore::FileProblem ConfigStore::unreadable(const QString &fileName)
 {
     const QFileInfo file(fileName);
-    const QStringList path {file.absoluteFilePath()};
     if (!file.exists())
-        return Error(Error::Configuration, Error::ConfigMissing, path);
+        return FileMissing;
     if (!file.isFile())
-        return Error(Error::Configuration, Error::ConfigNotRegular, path);
+        return FileNotRegular;
     if (!file.isReadable())
-        return Error(Error::Configuration, Error::ConfigNotReadable, path);
-    return Error(Error::Configuration, Error::ConfigTooLarge, path);
+        return FileNotReadable;
+    return FileTooLarge;
 }
 
-Error ConfigStore::readFile(const QString &fileName)
+ConfigStore::FileProblem ConfigStore::readFile(const QString &fileName)
 {
     QFile file(fileName);
     const QFileInfo info(fileName);
@@ -122,7 +121,7 @@ Error ConfigStore::readFile(const QString &fileName)
         add(key, value, rest);
         allLines.last() = lineNumber;
     }
-    return Error();
+    return FileRead;
 }
 
 void ConfigStore::add(const QString &key, const QString &value, const QString &rest)

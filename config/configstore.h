@@ -1,8 +1,6 @@
 #ifndef CONFIGSTORE_H
 #define CONFIGSTORE_H
 
-#include "error.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -31,12 +29,15 @@ public:
     // The first of those that is a file, as an absolute path; empty if none.
     static QString foundFile(const ConfigStore &options);
 
+    // Why a configuration file was not read; the callers make it an error.
+    enum FileProblem { FileRead, FileMissing, FileNotRegular, FileNotReadable, FileTooLarge };
+
     // Why the file could not be read, if it could not; the debug output then
     // says Can't open config file :  "NAME", a line the README documents.
-    Error readFile(const QString &fileName);
+    FileProblem readFile(const QString &fileName);
     // Why the file at fileName is no configuration to read, as far as its
     // kind and permissions tell.
-    static Error unreadable(const QString &fileName);
+    static FileProblem unreadable(const QString &fileName);
     void add(const QString &key, const QString &value, const QString &rest);
 
     bool hasOption(const QString &key) const;

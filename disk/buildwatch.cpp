@@ -168,7 +168,7 @@ void BuildWatch::checkDue()
 static ActionResult stateRefusal(const FolderState &state)
 {
     return ActionResult::refused(
-        Error(Error::StateUnreadable, Error::StateNotTrusted, {state.problem()}));
+        Error(Error::StateUnreadable, Error::StateNotTrusted).because(state.problem()));
 }
 
 void BuildWatch::check(const QFileInfo &link)
@@ -176,7 +176,7 @@ void BuildWatch::check(const QFileInfo &link)
     // A held target costs no lock: the state is read first. One that cannot
     // be read would hold every target of the folder unheard.
     const FolderState state = FolderState::read(link.absolutePath());
-    if (!state.problem().isEmpty()) {
+    if (state.problem().failed()) {
         tell(link.absoluteFilePath(), stateRefusal(state));
         return;
     }

@@ -11,6 +11,11 @@ using Findings = QVector<Doctor::Finding>;
 
 static const QLatin1String Quillfen("quillfen ");
 
+static Error finding(Error::Case what, const QStringList &names)
+{
+    return Error(Error::ProblemsFound, what, names);
+}
+
 QString Doctor::quoted(const QString &text)
 {
     QString inner = text;
@@ -24,14 +29,12 @@ static bool examineFolder(const QString &folder, Findings *found)
 {
     const QFileInfo dir(folder);
     if (!dir.isDir() || !dir.isReadable() || !dir.isExecutable()) {
-        found->append({Doctor::tr("the folder %1 is missing or cannot be read").arg(folder),
+        found->append({finding(Error::DoctorFolderUnreadable, {folder}),
                        QStringLiteral("mkdir -p %1 && chmod u+rx %1").arg(Doctor::quoted(folder))});
         return false;
     }
     if (!dir.isWritable())
-        found->append({Doctor::tr("the folder %1 cannot be written: no link can move and no "
-                                  "version be added there")
-                           .arg(folder),
+        found->append({finding(Error::DoctorFolderUnwritable, {folder}),
                        QStringLiteral("chmod u+w %1").arg(Doctor::quoted(folder))});
     return true;
 }
@@ -55,50 +58,45 @@ static void examineLink(const VersionListing &listing, const QString &target, Fi
     const SafeFs::EntryStat link = SafeFs::statEntry(linkPath);
     const QString linkName = listing.linkName();
     if (!link.exists) {
-        found->append({Doctor::tr("the link %1 is missing").arg(linkName), pick});
+        found->append({finding(Error::DoctorLinkMissing, {linkName}), pick});
     } else if (!link.isLink && link.isFile) {
-        found->append({Doctor::tr("%1 is still a plain file, not a link").arg(linkName),
+        found->append({finding(Error::DoctorLinkIsFile, {linkName}),
                        Quillfen + QStringLiteral("--to-link %1").arg(target)});
     } else if (!link.isLink) {
-        found->append({Doctor::tr("%1 is neither a link nor a file").arg(linkName),
+        found->append({finding(Error::DoctorLinkIsOther, {linkName}),
                        QStringLiteral("mv %1 %1.old && %2").arg(Doctor::quoted(linkPath), pick)});
     } else if (link.reachedIdentity.isEmpty() || !link.isFile) {
-        found->append({Doctor::tr("%1 leads to %2, which is missing")
-                           .arg(linkName, SafeFs::linkTarget(linkPath)),
-                       pick});
+        found->append(
+            {finding(Error::DoctorLinkDangling, {linkName, SafeFs::linkTarget(linkPath)}), pick});
     } else if (SafeFs::isSymLink(SafeFs::linkTarget(linkPath))) {
         found->append(
-            {Doctor::tr("%1 leads to another link, %2").arg(linkName, SafeFs::linkTarget(linkPath)),
-             pick});
+            {finding(Error::DoctorLinkToLink, {linkName, SafeFs::linkTarget(linkPath)}), pick});
     } else if (listing.currentIndex() < 0) {
-        found->append({Doctor::tr("%1 leads to %2, which is no version in its folder")
-                           .arg(linkName, SafeFs::linkTarget(linkPath)),
-                       pick});
+        found->append(
+            {finding(Error::DoctorLinkToNoVersion, {linkName, SafeFs::linkTarget(linkPath)}),
+             pick});
     }
 }
 
 static void examineHistory(Findings *found)
 {
-    bool readable = true;
-    QString error;
-    int skipped = 0;
-    History::read(&readable, &error, &skipped);
+    const History::Reading reading = History::read();
     const QString history = History::filePath();
     const QString setAside = QStringLiteral("mv %1 %1.old").arg(Doctor::quoted(history));
-    if (!readable)
+    if (reading.error.failed())
         found->append(
-            {Doctor::tr("the history %1 cannot be read: %2").arg(history, error), setAside});
-    else if (skipped > 0)
-        found->append({Doctor::tr("%1 lines of the history %2 are cut short or not Quillfen's")
-                           .arg(QString::number(skipped), history),
-                       setAside});
+            {finding(Error::DoctorHistoryUnreadable, {history}).because(reading.error), setAside});
+    else if (reading.skipped > 0)
+        found->append(
+            {finding(Error::DoctorHistoryCut, {QString::number(reading.skipped), history}),
+             setAside});
 }
 
 // The folder's state as read, and the versions it records that may have
 // changed since.
 static void examineState(const VersionListing &listing, const QString &target, Findings *found)
 {
-    if (!listing.state.problem().isEmpty())
+    if (listing.state.problem().failed())
         found->append({listing.state.problem(),
                        QStringLiteral("mv %1 %1.old").arg(Doctor::quoted(listing.state.path()))});
     for (int i = 0; i < listing.entries.size(); ++i) {
@@ -106,7 +104,7 @@ static void examineState(const VersionListing &listing, const QString &target, F
             continue;
         const QString name = listing.entries.at(i).name;
         found->append(
-            {Doctor::tr("%1 may have changed since it was recorded").arg(name),
+            {finding(Error::DoctorVersionChanged, {name}),
              Quillfen + QStringLiteral("--verify %1 %2").arg(target, Doctor::quoted(name))});
     }
 }
@@ -120,9 +118,8 @@ static void examineTemporaries(const QString &folder, const QString &target, Fin
                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const SafeFs::EntryStat stat = SafeFs::statEntry(dir.absoluteFilePath(entry));
         if (SafeFs::isTemporaryName(entry) && stat.ownModifiedMsecs < minuteAgo)
-            found->append(
-                {Doctor::tr("%1 is a temporary that an interrupted Quillfen left").arg(entry),
-                 Quillfen + QStringLiteral("--record %1").arg(target)});
+            found->append({finding(Error::DoctorTemporaryLeft, {entry}),
+                           Quillfen + QStringLiteral("--record %1").arg(target)});
     }
 }
 
@@ -130,13 +127,13 @@ static void examineTrash(const QString &folder, const QString &linkName, Finding
 {
     QStringList orphans;
     QString trash;
-    const QString trashProblem = SafeFs::trashProblem(folder, &orphans, &trash);
-    if (!trashProblem.isEmpty())
-        found->append({Doctor::tr("no version of %1 can be moved to the trash: %2")
-                           .arg(linkName, trashProblem),
+    FsError why;
+    if (!SafeFs::trashUsable(folder, &orphans, &trash, why))
+        found->append({Error(Error::ProblemsFound, Error::DoctorNoTrash,
+                             {linkName, trash, QFileInfo(trash).path()}, why),
                        QStringLiteral("mkdir -p %1").arg(Doctor::quoted(trash))});
     for (const QString &orphan : qAsConst(orphans))
-        found->append({Doctor::tr("%1 claims a move to the trash that never finished").arg(orphan),
+        found->append({finding(Error::DoctorOrphanClaim, {orphan}),
                        QStringLiteral("rm %1").arg(Doctor::quoted(orphan))});
 }
 

@@ -1,7 +1,8 @@
 #ifndef DOCTOR_H
 #define DOCTOR_H
 
-#include <QCoreApplication>
+#include "error.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <QVector>
@@ -10,12 +11,10 @@
 // command that mends it. Changes nothing: no lock, no sweep, no trash made.
 class Doctor
 {
-    Q_DECLARE_TR_FUNCTIONS(Doctor)
-
 public:
     struct Finding
     {
-        QString problem;
+        Error problem; // of the kind ProblemsFound, or the state's own
         QString mend; // a command line for a shell
     };
 

@@ -55,7 +55,7 @@ public:
         RenameFinished,
         NameStays,
         HistoryNotWritten,
-        StateNotWritten, // told as the folder's state tells it (names: that text)
+        StateNotWritten, // the state's own error is the cause
         StateNotTrusted,
         WaitCancelled,
         // Finding the version named and checking its content.
@@ -170,6 +170,28 @@ public:
         StateLeftAsItIs, // the reading's error is the cause
         StateWouldBeTooLarge, // the most, in MiB
         StateWriteFailed, // the system's error
+        // The history of changes: why it was not read or written; the faces
+        // name the file.
+        HistoryLocked,
+        HistoryNotRegular,
+        HistoryNotRead, // the system's error
+        HistoryWriteFailed, // the system's error
+        // What the doctor finds, by the names the sentence uses in order.
+        DoctorFolderUnreadable, // the folder
+        DoctorFolderUnwritable, // the folder
+        DoctorLinkMissing, // the link's name
+        DoctorLinkIsFile,
+        DoctorLinkIsOther,
+        DoctorLinkDangling, // the link's name, what it leads to
+        DoctorLinkToLink,
+        DoctorLinkToNoVersion,
+        DoctorHistoryUnreadable, // the history; the reading's error is the cause
+        DoctorHistoryCut, // how many lines, the history
+        DoctorVersionChanged, // the version
+        DoctorTemporaryLeft, // the temporary's name
+        DoctorNoTrash, // the link's name, the trash, its file system's top; why
+        DoctorOrphanClaim, // the claim's path
+        DoctorUnknownKey, // the line, the key
     };
 
     Error() = default;

@@ -17,47 +17,52 @@ FolderState FolderState::read(const QString &dirPath)
 {
     FolderState state;
     state.filePath = QDir(dirPath).absoluteFilePath(QLatin1String(FileName));
-    const auto problem = [&](const QString &why) {
-        state.readProblem = tr("the folder's state %1 %2").arg(state.filePath, why);
-        state.document = QJsonObject();
-        return state;
-    };
     QByteArray text;
     FsError error;
-    switch (SafeFs::readFileIn(dirPath, QLatin1String(FileName), LargestFile, &text, error)) {
-    case SafeFs::FileRead::Missing:
+    const SafeFs::FileRead found
+        = SafeFs::readFileIn(dirPath, QLatin1String(FileName), LargestFile, &text, error);
+    if (found == SafeFs::FileRead::Missing)
         return state;
-    case SafeFs::FileRead::NotRegular:
-        return problem(tr("is not a regular file"));
-    case SafeFs::FileRead::TooLarge:
-        return problem(tr("is larger than %1 MiB, more than a state of Quillfen's may be")
-                           .arg(LargestFile / (1024 * 1024)));
-    case SafeFs::FileRead::Unreadable:
-        return problem(tr("cannot be read: %1").arg(error.text));
-    case SafeFs::FileRead::Read:
-        break;
-    }
+    state.readProblem = found == SafeFs::FileRead::Read ? state.parse(text, &state.document)
+                                                        : state.unread(found, error);
+    return state;
+}
+
+Error FolderState::unread(SafeFs::FileRead found, const FsError &error) const
+{
+    const QStringList path {filePath};
+    if (found == SafeFs::FileRead::NotRegular)
+        return Error(Error::StateUnreadable, Error::StateNotRegular, path);
+    if (found == SafeFs::FileRead::TooLarge)
+        return Error(Error::StateUnreadable, Error::StateTooLarge,
+                     {filePath, QString::number(LargestFile / (1024 * 1024))});
+    return Error(Error::StateUnreadable, Error::StateNotRead, path, error);
+}
+
+Error FolderState::parse(const QByteArray &text, QJsonObject *document) const
+{
+    const auto problem = [&](Error::Case what, const QStringList &names = {}) {
+        return Error(Error::StateUnreadable, what, QStringList {filePath} + names);
+    };
     // A mark read as none would let a clean-up take what the user keeps;
     // looked for before the parse, which loses memory over a key given twice.
     const QString repeated = JsonKeys::firstRepeated(text);
     if (!repeated.isEmpty())
-        return problem(tr("is damaged: the key \"%1\" is given twice").arg(repeated));
+        return problem(Error::StateKeyTwice, {repeated});
     QJsonParseError parsed;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parsed);
     if (parsed.error != QJsonParseError::NoError)
-        return problem(tr("is damaged: %1 at byte %2")
-                           .arg(parsed.errorString(), QString::number(parsed.offset)));
+        return problem(Error::StateNotJson, {parsed.errorString(), QString::number(parsed.offset)});
     const QJsonValue format = json.object().value(QLatin1String(FormatKey));
     if (!json.isObject() || !format.isDouble())
-        return problem(tr("is not Quillfen's"));
+        return problem(Error::StateNotOurs);
     if (format.toInt() != Format)
-        return problem(tr("has the format %1, which this Quillfen does not know")
-                           .arg(QString::number(format.toDouble())));
+        return problem(Error::StateUnknownFormat, {QString::number(format.toDouble())});
     const QString misread = misshapen(json.object());
     if (!misread.isEmpty())
-        return problem(tr("is damaged: %1 is not what Quillfen writes there").arg(misread));
-    state.document = json.object();
-    return state;
+        return problem(Error::StateMisshapen, {misread});
+    *document = json.object();
+    return Error();
 }
 
 // The first value of a kind Quillfen never writes, by its key, or empty.
@@ -160,28 +165,22 @@ void FolderState::setKept(const QString &linkName, const QString &version, bool 
     keptNames.insert(linkName, names);
 }
 
-bool FolderState::write(QString *error) const
+Error FolderState::write() const
 {
-    if (!readProblem.isEmpty()) {
-        *error = tr("%1; it is left as it is: mend or remove it").arg(readProblem);
-        return false;
-    }
+    if (readProblem.failed())
+        return Error(Error::StateUnreadable, Error::StateLeftAsItIs).because(readProblem);
     QJsonObject whole = withoutStaleRecords();
     whole.insert(QLatin1String(FormatKey), Format);
     const QByteArray text = QJsonDocument(whole).toJson(QJsonDocument::Indented);
     // What could not be read back is never written.
-    if (text.size() > LargestFile) {
-        *error = tr("Could not write the folder's state %1: it would be larger than %2 MiB")
-                     .arg(filePath, QString::number(LargestFile / (1024 * 1024)));
-        return false;
-    }
+    if (text.size() > LargestFile)
+        return Error(Error::Io, Error::StateWouldBeTooLarge,
+                     {filePath, QString::number(LargestFile / (1024 * 1024))});
     const QFileInfo info(filePath);
     FsError failure;
-    if (!SafeFs::replaceFileIn(info.absolutePath(), info.fileName(), text, failure)) {
-        *error = tr("Could not write the folder's state %1: %2").arg(filePath, failure.text);
-        return false;
-    }
-    return true;
+    if (!SafeFs::replaceFileIn(info.absolutePath(), info.fileName(), text, failure))
+        return Error(Error::Io, Error::StateWriteFailed, {filePath}, failure);
+    return Error();
 }
 
 QJsonObject FolderState::withoutStaleRecords() const

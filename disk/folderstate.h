@@ -1,7 +1,9 @@
 #ifndef FOLDERSTATE_H
 #define FOLDERSTATE_H
 
-#include <QCoreApplication>
+#include "error.h"
+#include "safefs.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QSet>
@@ -15,8 +17,6 @@
 // the folder's lock; each link name (a channel) has its own part.
 class FolderState
 {
-    Q_DECLARE_TR_FUNCTIONS(FolderState)
-
 public:
     // The file's name in the folder; never a version of any target.
     static const char FileName[];
@@ -58,23 +58,26 @@ public:
     // SafeFs::replaceFileIn), the records of versions gone or replaced by
     // another file left out. A file that was read with a problem, or
     // anything but a regular file at its name, is never replaced, so that
-    // nothing it held is lost: false, with the reason in *error.
-    bool write(QString *error) const;
+    // nothing it held is lost: why, where it was not written.
+    Error write() const;
 
-    QString problem() const { return readProblem; }
+    Error problem() const { return readProblem; }
     QString path() const { return filePath; }
 
 private:
     QJsonObject targetPart(const QString &linkName) const;
     void setTargetPart(const QString &linkName, const QJsonObject &part);
     const QSet<QString> &keptSet(const QString &linkName) const;
+    Error unread(SafeFs::FileRead found, const FsError &error) const;
+    // The document in text, if it is a state of ours.
+    Error parse(const QByteArray &text, QJsonObject *document) const;
     static QString misshapen(const QJsonObject &document);
     // The document with the records whose versions are gone dropped.
     QJsonObject withoutStaleRecords() const;
 
     QString filePath;
     QJsonObject document; // as read, with whatever a newer Quillfen added
-    QString readProblem;
+    Error readProblem;
     // Each target's kept names, read once: asked for every version listed.
     mutable QHash<QString, QSet<QString>> keptNames;
 };

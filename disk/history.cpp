@@ -3,7 +3,6 @@
 #include "safefs.h"
 #include "textescape.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -83,72 +82,66 @@ static bool keepNewestLines(const QString &path, FsError &error)
     return false;
 }
 
-bool History::append(const QString &link, const QString &before, const QString &after,
-                     QString *error)
+// Why the history was not written, in the system's words.
+static Error notWritten(const QString &systemText)
+{
+    FsError system;
+    system.setText(systemText);
+    return Error(Error::Io, Error::HistoryWriteFailed, {}, system);
+}
+
+Error History::append(const QString &link, const QString &before, const QString &after)
 {
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Appenders and the trim take the history's own lock, so that no line
     // is appended to a file that a trim is about to replace.
     const PathLock lock(path + QLatin1String(".lock"), true);
-    if (!lock.isLocked()) {
-        *error = lock.timedOut()
-            ? QCoreApplication::translate("History", "another process kept it locked")
-            : lock.error().text;
-        return false;
-    }
+    if (!lock.isLocked())
+        return lock.timedOut() ? Error(Error::Busy, Error::HistoryLocked)
+                               : notWritten(lock.error().text);
     // Never blocks, and never writes into anything but a regular file.
     bool endsInNewline = true;
     FsError openError;
-    const int fd = SafeFs::openForAppend(path, &endsInNewline, openError);
-    if (fd < 0) {
-        *error = openError.text;
-        return false;
-    }
+    int fd = -1;
+    if (!SafeFs::openForAppend(path, &fd, &endsInNewline, openError))
+        return Error(Error::Io, Error::HistoryWriteFailed, {}, openError);
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                   QFileDevice::AutoCloseHandle)) {
-        *error = file.errorString();
-        return false;
-    }
+                   QFileDevice::AutoCloseHandle))
+        return notWritten(file.errorString());
     const Record record {QDateTime::currentDateTimeUtc(), link, before, after};
     // One write of the whole line, on a line of its own even after a line
     // cut short by a kill or a full disk: appends of other processes land
     // before or after it, never inside.
     const QByteArray line = QByteArray(endsInNewline ? "" : "\n") + format(record).toUtf8() + '\n';
-    if (file.write(line) != line.size()) {
-        *error = file.errorString();
-        return false;
-    }
+    if (file.write(line) != line.size())
+        return notWritten(file.errorString());
     if (file.size() <= TrimAboveBytes)
-        return true;
+        return Error();
     file.close();
     FsError trimError;
     if (keepNewestLines(path, trimError))
-        return true;
-    *error = trimError.text;
-    return false;
+        return Error();
+    return Error(Error::Io, Error::HistoryWriteFailed, {}, trimError);
 }
 
-QVector<History::Record> History::read(bool *ok, QString *error, int *skipped)
+History::Reading History::read()
 {
-    *ok = true;
-    if (skipped)
-        *skipped = 0;
-    QVector<Record> records;
+    Reading reading;
     QFile file(filePath());
     if (!file.exists())
-        return records;
+        return reading;
     // A pipe or a device at the history's path would block the reader.
     if (!QFileInfo(file.fileName()).isFile()) {
-        *ok = false;
-        *error = QCoreApplication::translate("SafeFs", "it is not a regular file");
-        return records;
+        reading.error = Error(Error::Io, Error::HistoryNotRegular);
+        return reading;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        *error = file.errorString();
-        return records;
+        FsError system;
+        system.setText(file.errorString());
+        reading.error = Error(Error::Io, Error::HistoryNotRead, {}, system);
+        return reading;
     }
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
@@ -158,16 +151,15 @@ QVector<History::Record> History::read(bool *ok, QString *error, int *skipped)
             line.chop(1);
         Record record;
         if (whole && parse(QString::fromUtf8(line), &record))
-            records.append(record);
-        else if (skipped && !line.isEmpty())
-            ++*skipped;
+            reading.records.append(record);
+        else if (!line.isEmpty())
+            ++reading.skipped;
     }
-    return records;
+    return reading;
 }
 
-History::Record History::latestFor(const QString &link, bool *ok, QString *error)
+History::Record History::Reading::latestFor(const QString &link) const
 {
-    const QVector<Record> records = read(ok, error);
     for (int i = records.size() - 1; i >= 0; --i) {
         if (sameLink(records.at(i).link, link))
             return records.at(i);

@@ -1,6 +1,8 @@
 #ifndef HISTORY_H
 #define HISTORY_H
 
+#include "error.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
@@ -27,19 +29,26 @@ public:
 
     static QString filePath();
 
-    // False, with the system's reason in *error, when the line could not be
-    // written, or when the history past its limit could not be rewritten
-    // shorter (the line is in it then, and the next append tries again).
-    static bool append(const QString &link, const QString &before, const QString &after,
-                       QString *error);
+    // Why the line could not be written, or why the history past its limit
+    // could not be rewritten shorter (the line is in it then, and the next
+    // append tries again).
+    static Error append(const QString &link, const QString &before, const QString &after);
+
     // Every record, oldest first; lines that do not parse (cut short, or
-    // not ours) are skipped, and counted in *skipped. A missing file is an
-    // empty history, not an error.
-    static QVector<Record> read(bool *ok, QString *error, int *skipped = nullptr);
+    // not ours) are skipped, and counted. A missing file is an empty
+    // history, not an error.
+    class Reading
+    {
+    public:
+        QVector<Record> records;
+        int skipped = 0;
+        Error error;
+        // The latest record for the link, or a record with an empty link.
+        Record latestFor(const QString &link) const;
+    };
+    static Reading read();
     // The link recorded is the link, its folder spelled this way or another.
     static bool sameLink(const QString &recorded, const QString &link);
-    // The latest record for the link, or a record with an empty link.
-    static Record latestFor(const QString &link, bool *ok, QString *error);
 
     // A record as its line, without the line end, and back: "#CHECK", the
     // time, the link, before and after, between tabs, where CHECK tells a

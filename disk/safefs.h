@@ -166,8 +166,9 @@ public:
     static bool linkInPlaceOf(const QString &path, const QString &asidePath, FsError &error);
 
     // Gives the file at from the further name to, a hard link, never
-    // replacing anything at to. *unsupported tells a file system that has no
-    // hard links from any other failure.
+    // replacing anything at to. The reason Unsupported tells a file system
+    // that has no hard links from any other failure.
+    static bool addName(const QString &from, const QString &to, FsError &error);
     static bool addName(const QString &from, const QString &to, bool *unsupported, FsError &error);
     // Removes the name only while it is the same file as other, so that the
     // content stays reachable under other.
@@ -197,17 +198,22 @@ public:
     // is touched; a copy cut short leaves only the temporary, which
     // removeStaleTemporaries takes away. progress hears how many bytes are
     // copied so far; where it returns false the copy stops, its temporary
-    // goes and *cancelled is set.
+    // goes and the reason is Cancelled.
     // Where sha256 is given, it gets the SHA-256 of the bytes copied, so
     // that the source is read once.
     static bool copyToTemporary(const QString &source, const QString &besidePath,
                                 QString *temporary, FsError &error,
                                 const std::function<bool(qint64 copied)> &progress = {},
-                                bool *cancelled = nullptr, QByteArray *sha256 = nullptr);
+                                QByteArray *sha256 = nullptr);
+    static bool copyToTemporary(const QString &source, const QString &besidePath,
+                                QString *temporary, FsError &error,
+                                const std::function<bool(qint64 copied)> &progress, bool *cancelled,
+                                QByteArray *sha256);
     // Gives the whole copy at temporary the name destPath without replacing
-    // anything, and flushes the folder; the temporary name goes. *taken
-    // tells that something stands at destPath, so that another name can be
-    // tried; the temporary then stays for that.
+    // anything, and flushes the folder; the temporary name goes. The reason
+    // Taken tells that something stands at destPath, so that another name
+    // can be tried; the temporary then stays for that.
+    static bool publishTemporary(const QString &temporary, const QString &destPath, FsError &error);
     static bool publishTemporary(const QString &temporary, const QString &destPath, bool *taken,
                                  FsError &error);
     // Removes a temporary copy of ours that will not be published.
@@ -266,11 +272,13 @@ public:
     // *trashedPath tells where it went.
     static bool moveToTrash(const QString &path, QString *trashedPath, FsError &error);
     // Whether a file of the folder at dirPath could be moved to the trash,
-    // found without making or changing anything: empty where it could, else
-    // why not. *orphans names the .trashinfo files of ours there whose file
-    // never arrived (a move killed half-way), a minute old. *trash names the
-    // trash its files go to (or would, once it is made).
-    static QString trashProblem(const QString &dirPath, QStringList *orphans, QString *trash);
+    // found without making or changing anything (the reason tells why not).
+    // *orphans names the .trashinfo files of ours there whose file never
+    // arrived (a move killed half-way), a minute old. *trash names the trash
+    // its files go to (or would, once it is made), on the file system whose
+    // top is its folder where it is no home trash.
+    static bool trashUsable(const QString &dirPath, QStringList *orphans, QString *trash,
+                            FsError &error);
     // The line that marks a .trashinfo as written by us, so that only our
     // own claims are ever cleared.
     static const char TrashInfoMark[];
@@ -278,9 +286,8 @@ public:
     // Opens the file at path for appending, creating it, without blocking:
     // anything but a regular file there (a pipe, a folder, a device) is
     // refused at once. *endsInNewline tells whether the file is empty or
-    // ends with a line break. Returns a file descriptor for QFile::open, or
-    // -1 with the reason in error.
-    static int openForAppend(const QString &path, bool *endsInNewline, FsError &error);
+    // ends with a line break. *fd gets a file descriptor for QFile::open.
+    static bool openForAppend(const QString &path, int *fd, bool *endsInNewline, FsError &error);
 
     // Takes an exclusive lock on the folder or file at path that binds
     // every process taking it too, and leaves nothing on disk; a lock file
@@ -292,9 +299,15 @@ public:
     static void unlock(qintptr handle);
     // The lock is held by another process.
     static bool isBusy(const FsError &error);
-    // Who holds the lock on the folder at path, for the user ("quillfen,
-    // process 1234"), or empty where the system does not tell.
-    static QString lockHolder(const QString &path);
+    // Who holds the lock on the folder at path: the process's number, and
+    // its program's name where it can be read; both empty where the system
+    // does not tell.
+    struct LockHolder
+    {
+        QString program;
+        QString process;
+    };
+    static LockHolder lockHolder(const QString &path);
 
 private:
     // Reads up to size bytes of the open file from offset: how many, 0 at

@@ -4,7 +4,6 @@
 #include "safefs_unix.h"
 #include "sha256.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -95,11 +94,9 @@ static int openSource(const QString &source, struct stat *st, FsError &error)
 
 bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, QString *temporary,
                              FsError &error, const std::function<bool(qint64 copied)> &progress,
-                             bool *cancelled, QByteArray *sha256)
+                             QByteArray *sha256)
 {
     bool stopped = false;
-    if (cancelled)
-        *cancelled = false;
     struct stat st;
     const int in = openSource(source, &st, error);
     if (in < 0)
@@ -125,8 +122,6 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
     const bool copied = copyContents(in, out, progress, &stopped, sha256 ? &sha : nullptr);
     if (copied && sha256)
         *sha256 = sha.result();
-    if (cancelled)
-        *cancelled = stopped;
     int copyError = errno;
     const bool closed = ::close(out) == 0;
     if (copied && !closed)
@@ -135,16 +130,16 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
     if (!copied || !closed) {
         ::unlink(temp.constData());
         error.set(copyError);
+        if (stopped)
+            error.reason = FsError::Cancelled;
         return false;
     }
     *temporary = QFile::decodeName(temp);
     return true;
 }
 
-bool SafeFs::publishTemporary(const QString &temporary, const QString &destPath, bool *taken,
-                              FsError &error)
+bool SafeFs::publishTemporary(const QString &temporary, const QString &destPath, FsError &error)
 {
-    *taken = false;
     const QByteArray temp = QFile::encodeName(temporary);
     // The copy is whole: it gets its name, which link(2) never replaces.
     const QByteArray dest = QFile::encodeName(destPath);
@@ -160,11 +155,13 @@ bool SafeFs::publishTemporary(const QString &temporary, const QString &destPath,
             syncDirectoryOf(destPath);
             return true;
         }
-        *taken = exists(destPath);
+        if (exists(destPath))
+            error.reason = FsError::Taken;
         return false;
     }
-    *taken = linkError == EEXIST;
     error.set(linkError);
+    if (linkError == EEXIST)
+        error.reason = FsError::Taken;
     return false;
 }
 
@@ -269,7 +266,7 @@ bool SafeFs::replaceFileIn(const QString &dirPath, const QString &name, const QB
     const bool hadOne = ::fstatat(dir, encoded.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (hadOne && !S_ISREG(old.st_mode)) {
         ::close(dir);
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        error.setReason(FsError::NotRegular);
         return false;
     }
     QByteArray temp;

@@ -188,14 +188,14 @@ bool SafeFs::setAsideAsLink(const QString &path, const QString &asidePath, FsErr
     return setAsideByRenaming(path, asidePath, error);
 }
 
-bool SafeFs::addName(const QString &from, const QString &to, bool *unsupported, FsError &error)
+bool SafeFs::addName(const QString &from, const QString &to, FsError &error)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
-        *unsupported = false;
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    }
-    *unsupported = noHardLinks(errno);
-    error.set(errno);
+    const int linkError = errno;
+    error.set(linkError);
+    if (noHardLinks(linkError))
+        error.reason = FsError::Unsupported;
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "safefs.h"
 #include "safefs_unix.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -266,22 +265,26 @@ static void findOrphanClaims(const QByteArrayList &trashes, QStringList *orphans
     }
 }
 
-QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans, QString *trash)
+bool SafeFs::trashUsable(const QString &dirPath, QStringList *orphans, QString *trash,
+                         FsError &error)
 {
+    const auto failed = [&error](FsError::Reason why) {
+        error.setReason(why);
+        return false;
+    };
     char *real = ::realpath(QFile::encodeName(dirPath).constData(), nullptr);
     if (!real)
-        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
+        return failed(FsError::FolderUnresolved);
     const QByteArray folder(real);
     ::free(real);
     struct stat st;
     if (::stat(folder.constData(), &st) != 0)
-        return QCoreApplication::translate("SafeFs", "the folder cannot be resolved");
+        return failed(FsError::FolderUnresolved);
     const QByteArray home = QFile::encodeName(dataHome() + QLatin1String("/Trash"));
     QByteArrayList candidates;
     *trash = QFile::decodeName(home);
     if (!canBeMade(home))
-        return QCoreApplication::translate("SafeFs", "the trash %1 cannot be made or written")
-            .arg(QFile::decodeName(home));
+        return failed(FsError::TrashUnwritable);
     // Where it is still to be made, on the file system it would be made on.
     if (onDevice(existingAt(home), st.st_dev)) {
         candidates << home;
@@ -292,10 +295,8 @@ QString SafeFs::trashProblem(const QString &dirPath, QStringList *orphans, QStri
         candidates << base + "/.Trash/" + uid << base + "/.Trash-" + uid;
         *trash = QFile::decodeName(candidates.last());
         if (!canBeMade(candidates.last()) && !canBeMade(candidates.first()))
-            return QCoreApplication::translate(
-                       "SafeFs", "no trash can be had on the folder's file system (%1)")
-                .arg(QFile::decodeName(top));
+            return failed(FsError::NoTrashOnMount);
     }
     findOrphanClaims(candidates, orphans);
-    return QString();
+    return true;
 }

@@ -263,14 +263,14 @@ bool SafeFs::leadToSameFile(const QString &a, const QString &b)
         && sa.st_ino == sb.st_ino;
 }
 
-int SafeFs::openForAppend(const QString &path, bool *endsInNewline, FsError &error)
+bool SafeFs::openForAppend(const QString &path, int *opened, bool *endsInNewline, FsError &error)
 {
     // Without blocking: a pipe at the path would wait for a reader forever.
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         error.set(errno);
-        return -1;
+        return false;
     }
     struct stat st;
     // Where the file was cut meanwhile and nothing is read, it ends as an
@@ -279,15 +279,16 @@ int SafeFs::openForAppend(const QString &path, bool *endsInNewline, FsError &err
     if (::fstat(fd, &st) != 0) {
         error.set(errno);
     } else if (!S_ISREG(st.st_mode)) {
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        error.setReason(FsError::NotRegular);
     } else if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) < 0) {
         error.set(errno);
     } else {
         *endsInNewline = last == '\n';
-        return fd;
+        *opened = fd;
+        return true;
     }
     ::close(fd);
-    return -1;
+    return false;
 }
 
 bool SafeFs::standardErrorIsTerminal()

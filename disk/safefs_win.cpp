@@ -298,14 +298,14 @@ bool SafeFs::setAsideAsLink(const QString &path, const QString &asidePath, FsErr
     return false;
 }
 
-bool SafeFs::addName(const QString &from, const QString &to, bool *unsupported, FsError &error)
+bool SafeFs::addName(const QString &from, const QString &to, FsError &error)
 {
-    if (CreateHardLinkW(native(to).c_str(), native(from).c_str(), nullptr)) {
-        *unsupported = false;
+    if (CreateHardLinkW(native(to).c_str(), native(from).c_str(), nullptr))
         return true;
-    }
-    *unsupported = noHardLinks(GetLastError());
-    setLastError(error);
+    const DWORD code = GetLastError();
+    setWin32Error(error, code);
+    if (noHardLinks(code))
+        error.reason = FsError::Unsupported;
     return false;
 }
 
@@ -354,10 +354,8 @@ static bool hashOfCopy(const QString &path, QByteArray *sha256, FsError &error)
 
 bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, QString *temporary,
                              FsError &error, const std::function<bool(qint64 copied)> &progress,
-                             bool *cancelled, QByteArray *sha256)
+                             QByteArray *sha256)
 {
-    if (cancelled)
-        *cancelled = false;
     if (!isRegularFile(source) && !QFileInfo(source).isFile()) {
         setWin32Error(error, ERROR_FILE_NOT_FOUND);
         return false;
@@ -368,9 +366,9 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
                      const_cast<std::function<bool(qint64)> *>(&progress), &cancel,
                      COPY_FILE_FAIL_IF_EXISTS)) {
         const DWORD code = GetLastError();
-        if (cancelled)
-            *cancelled = code == ERROR_REQUEST_ABORTED;
         setWin32Error(error, code);
+        if (code == ERROR_REQUEST_ABORTED)
+            error.reason = FsError::Cancelled;
         // A copy that failed half-way may leave its part: it goes.
         SetFileAttributesW(native(temp).c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(native(temp).c_str());
@@ -409,10 +407,8 @@ bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, Q
     return true;
 }
 
-bool SafeFs::publishTemporary(const QString &temporary, const QString &destPath, bool *taken,
-                              FsError &error)
+bool SafeFs::publishTemporary(const QString &temporary, const QString &destPath, FsError &error)
 {
-    *taken = false;
     if (CreateHardLinkW(native(destPath).c_str(), native(temporary).c_str(), nullptr)) {
         discardTemporary(temporary);
         return true;
@@ -420,9 +416,10 @@ bool SafeFs::publishTemporary(const QString &temporary, const QString &destPath,
     const DWORD code = GetLastError();
     if (noHardLinks(code) && renameNoReplace(temporary, destPath, error))
         return true;
-    *taken = exists(destPath);
     if (!noHardLinks(code))
         setWin32Error(error, code);
+    if (exists(destPath))
+        error.reason = FsError::Taken;
     return false;
 }
 
@@ -516,9 +513,9 @@ void SafeFs::unlock(qintptr handle)
     CloseHandle(HANDLE(handle));
 }
 
-QString SafeFs::lockHolder(const QString &)
+SafeFs::LockHolder SafeFs::lockHolder(const QString &)
 {
-    return QString(); // a named mutex does not tell its owner
+    return LockHolder(); // a named mutex does not tell its owner
 }
 
 bool SafeFs::isBusy(const FsError &error)
@@ -548,25 +545,26 @@ bool SafeFs::moveToTrash(const QString &path, QString *trashedPath, FsError &err
     return true;
 }
 
-int SafeFs::openForAppend(const QString &path, bool *endsInNewline, FsError &error)
+bool SafeFs::openForAppend(const QString &path, int *opened, bool *endsInNewline, FsError &error)
 {
     if (exists(path) && !isRegularFile(path)) {
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
-        return -1;
+        error.setReason(FsError::NotRegular);
+        return false;
     }
     const int fd
         = _wopen(native(path).c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
                  _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         setLastError(error);
-        return -1;
+        return false;
     }
     const __int64 size = _lseeki64(fd, 0, SEEK_END);
     char last = '\n';
     if (size > 0 && (_lseeki64(fd, size - 1, SEEK_SET) < 0 || _read(fd, &last, 1) != 1))
         last = '\n';
     *endsInNewline = last == '\n';
-    return fd;
+    *opened = fd;
+    return true;
 }
 
 bool SafeFs::standardErrorIsTerminal()
@@ -640,10 +638,10 @@ static int spawnAndWait(const QString &path, const QStringList &arguments, FsErr
 }
 
 // The recycle bin is the system's: it is there, and keeps no claims of ours.
-QString SafeFs::trashProblem(const QString &, QStringList *, QString *trash)
+bool SafeFs::trashUsable(const QString &, QStringList *, QString *trash, FsError &)
 {
     trash->clear(); // the Recycle Bin, which is always there
-    return QString();
+    return true;
 }
 
 SafeFs::OpenedFile::~OpenedFile()
@@ -742,7 +740,7 @@ bool SafeFs::replaceFileIn(const QString &dirPath, const QString &name, const QB
 {
     const QString path = QDir(dirPath).absoluteFilePath(name);
     if (exists(path) && !isRegularFile(path)) {
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        error.setReason(FsError::NotRegular);
         return false;
     }
     const QString temp = temporaryNameFor(path);

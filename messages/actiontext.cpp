@@ -65,14 +65,14 @@ static QString ofSession(const Error &e, const QString &system)
         return QCoreApplication::translate(
                    "VersionActions",
                    "The change was made, but the history %1 could not be written: %2")
-            .arg(e.name(0), system);
+            .arg(e.name(0), ErrorText::of(e.cause()));
     case Error::StateNotWritten:
-        return e.name(0);
+        return ErrorText::of(e.cause());
     case Error::StateNotTrusted:
         return QCoreApplication::translate(
                    "VersionActions",
                    "%1; nothing that relies on its keep marks and records was done")
-            .arg(e.name(0));
+            .arg(ErrorText::of(e.cause()));
     default:
         return QString();
     }
@@ -174,12 +174,12 @@ static QString ofLink(const Error &e, const QString &system, const QString &caus
 }
 
 // Going back, pointing back after a failed check.
-static QString ofBack(const Error &e, const QString &system, const QString &cause)
+static QString ofBack(const Error &e, const QString &cause)
 {
     switch (e.what) {
     case Error::HistoryUnreadable:
         return QCoreApplication::translate("VersionActions", "Could not read the history %1: %2")
-            .arg(e.name(0), system);
+            .arg(e.name(0), cause);
     case Error::NothingToGoBackTo:
         return QCoreApplication::translate(
                    "VersionActions",
@@ -413,7 +413,7 @@ QString ErrorText::ofAction(const Error &error)
     const QString cause = error.causes.isEmpty() ? QString() : of(error.cause());
     for (const QString &told :
          {ofSession(error, system), ofChecks(error, system), ofLink(error, system, cause),
-          ofBack(error, system, cause), ofAdd(error, system, cause), ofContent(error, system),
+          ofBack(error, cause), ofAdd(error, system, cause), ofContent(error, system),
           ofRename(error, system, cause), ofTrash(error, system, cause)}) {
         if (!told.isEmpty())
             return told;

@@ -1,6 +1,17 @@
 #include "errortext.h"
 
+#include <QCoreApplication>
+
 QString ErrorText::of(const Error &error)
 {
-    return error.what < Error::FirstFolderCase ? ofAction(error) : ofFolder(error);
+    if (error.what < Error::FirstFolderCase)
+        return ofAction(error);
+    return error.what < Error::DoctorFolderUnreadable ? ofFolder(error) : ofDoctor(error);
+}
+
+QString ErrorText::ofSystem(const FsError &error)
+{
+    if (error.reason == FsError::NotRegular)
+        return QCoreApplication::translate("SafeFs", "it is not a regular file");
+    return error.text;
 }

@@ -11,6 +11,8 @@ class ErrorText
 {
 public:
     static QString of(const Error &error);
+    // The system's error beneath, or what the file-system layer found.
+    static QString ofSystem(const FsError &error);
 
 private:
     // The cases of the actions on a folder.
@@ -18,6 +20,8 @@ private:
     // The cases of the folder's state, the configuration, the doctor and
     // the checks.
     static QString ofFolder(const Error &error);
+    // What the doctor finds.
+    static QString ofDoctor(const Error &error);
 };
 
 #endif // ERRORTEXT_H

@@ -65,11 +65,91 @@ static QString targetText(const Error &error)
     }
 }
 
+// The folder's state, as read: where and why.
+static QString stateReadText(const Error &error)
+{
+    QString why;
+    switch (error.what) {
+    case Error::StateNotRegular:
+        why = QCoreApplication::translate("FolderState", "is not a regular file");
+        break;
+    case Error::StateTooLarge:
+        why = QCoreApplication::translate(
+                  "FolderState", "is larger than %1 MiB, more than a state of Quillfen's may be")
+                  .arg(error.name(1));
+        break;
+    case Error::StateNotRead:
+        why = QCoreApplication::translate("FolderState", "cannot be read: %1")
+                  .arg(error.system.text);
+        break;
+    case Error::StateKeyTwice:
+        why = QCoreApplication::translate("FolderState",
+                                          "is damaged: the key \"%1\" is given twice")
+                  .arg(error.name(1));
+        break;
+    case Error::StateNotJson:
+        why = QCoreApplication::translate("FolderState", "is damaged: %1 at byte %2")
+                  .arg(error.name(1), error.name(2));
+        break;
+    case Error::StateNotOurs:
+        why = QCoreApplication::translate("FolderState", "is not Quillfen's");
+        break;
+    case Error::StateUnknownFormat:
+        why = QCoreApplication::translate("FolderState",
+                                          "has the format %1, which this Quillfen does not know")
+                  .arg(error.name(1));
+        break;
+    default:
+        why = QCoreApplication::translate("FolderState",
+                                          "is damaged: %1 is not what Quillfen writes there")
+                  .arg(error.name(1));
+    }
+    return QCoreApplication::translate("FolderState", "the folder's state %1 %2")
+        .arg(error.name(0), why);
+}
+
+static QString stateWriteText(const Error &error)
+{
+    switch (error.what) {
+    case Error::StateLeftAsItIs:
+        return QCoreApplication::translate("FolderState",
+                                           "%1; it is left as it is: mend or remove it")
+            .arg(ErrorText::of(error.cause()));
+    case Error::StateWouldBeTooLarge:
+        return QCoreApplication::translate(
+                   "FolderState",
+                   "Could not write the folder's state %1: it would be larger than %2 MiB")
+            .arg(error.name(0), error.name(1));
+    default:
+        return QCoreApplication::translate("FolderState",
+                                           "Could not write the folder's state %1: %2")
+            .arg(error.name(0), ErrorText::ofSystem(error.system));
+    }
+}
+
+static QString historyText(const Error &error)
+{
+    switch (error.what) {
+    case Error::HistoryLocked:
+        return QCoreApplication::translate("History", "another process kept it locked");
+    case Error::HistoryNotRegular:
+        return QCoreApplication::translate("SafeFs", "it is not a regular file");
+    default:
+        return ErrorText::ofSystem(error.system);
+    }
+}
+
 QString ErrorText::ofFolder(const Error &error)
 {
     if (error.what <= Error::ConfigTooLarge)
         return configText(error);
     if (error.what <= Error::TargetNotConfigured)
         return targetText(error);
+    if (error.what <= Error::StateMisshapen)
+        return stateReadText(error);
+    if (error.what <= Error::StateWriteFailed)
+        return stateWriteText(error);
+    if (error.what <= Error::HistoryWriteFailed)
+        return historyText(error);
     return QString();
 }

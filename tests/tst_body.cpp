@@ -433,10 +433,8 @@ void TestBody::listing_damagedState_noCleanUp()
 // the same time.
 static int changesOf(const QString &link)
 {
-    bool ok = false;
-    QString error;
     int changes = 0;
-    for (const History::Record &record : History::read(&ok, &error))
+    for (const History::Record &record : History::read().records)
         changes += record.link == link;
     return changes;
 }
@@ -490,10 +488,7 @@ void TestBody::listing_missingLink()
     previous->trigger();
     RowDriver::settle();
     QCOMPARE(dir->linkTarget(target), QStringLiteral("app-0.exe"));
-    bool ok = false;
-    QString error;
-    int skipped = 0;
-    History::read(&ok, &error, &skipped);
+    const int skipped = History::read().skipped;
     QVERIFY(skipped > 0);
     QTRY_VERIFY2(status().startsWith(QStringLiteral("%1 lines of the history").arg(skipped)),
                  qPrintable(status()));
@@ -617,7 +612,10 @@ void TestBody::lockedByAnother_windowWaitsWithoutFreezing()
     clickSelect(rowNamed(QStringLiteral("app-2.exe")));
     auto *wait = body->findChild<QProgressDialog *>(QStringLiteral("FolderWait"));
     QVERIFY(wait->isVisible());
-    QVERIFY2(wait->labelText().contains(QLatin1String("flock")), qPrintable(wait->labelText()));
+    const QString told = QStringLiteral("Waiting for flock, process %1, which is changing %2")
+                             .arg(holder.processId())
+                             .arg(dir->path());
+    QVERIFY2(wait->labelText().startsWith(told), qPrintable(wait->labelText()));
     // The event loop answers within 100 ms, time and again, while it waits.
     for (int answered = 0; answered < 5; ++answered) {
         bool fired = false;

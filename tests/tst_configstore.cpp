@@ -188,7 +188,7 @@ void TestConfigStore::readFile_upToOneMebibyte()
         QTest::ignoreMessage(
             QtDebugMsg, qPrintable(QStringLiteral("Can't open config file :  \"%1\"").arg(name)));
     ConfigStore store;
-    QCOMPARE(!store.readFile(name).failed(), read);
+    QCOMPARE(store.readFile(name) == ConfigStore::FileRead, read);
     QCOMPARE(store.restsOf(QStringLiteral("Target")).size(), read ? 1 : 0);
 }
 

@@ -1,4 +1,5 @@
 #include "buildwatch.h"
+#include "errortext.h"
 #include "folderstate.h"
 #include "resulttext.h"
 #include "safefs.h"
@@ -90,13 +91,13 @@ void TestFolderState::read()
     else if (content != "<none>")
         VersionDir::write(path, content);
     FolderState state = FolderState::read(dir.path());
-    QVERIFY2(problem.isEmpty() ? state.problem().isEmpty() : state.problem().contains(problem),
-             qPrintable(state.problem()));
+    const QString told = ErrorText::of(state.problem());
+    QVERIFY2(problem.isEmpty() ? !state.problem().failed() : told.contains(problem),
+             qPrintable(told));
     QCOMPARE(state.follows(QStringLiteral("app.exe")), follows);
     // What cannot be read is never replaced: nothing it held is lost.
     state.setKept(QStringLiteral("app.exe"), QStringLiteral("app-1.exe"), true);
-    QString error;
-    QCOMPARE(state.write(&error), problem.isEmpty());
+    QCOMPARE(!state.write().failed(), problem.isEmpty());
     if (!problem.isEmpty() && !content.startsWith('<'))
         QCOMPARE(dir.read(QLatin1String(FolderState::FileName)), content);
     QCOMPARE(VersionDir::readFile(outside), QByteArray("not the state's"));
@@ -122,10 +123,9 @@ void TestFolderState::write_keepsWhatItDoesNotKnow()
     state.setRecord(QStringLiteral("app.exe"), QStringLiteral("app-0.exe"),
                     {QByteArray(32, 'g'), SafeFs::statEntry(dir.path("app-1.exe")).stamp});
     const mode_t umask = ::umask(077);
-    QString error;
-    const bool written = state.write(&error);
+    const Error error = state.write();
     ::umask(umask);
-    QVERIFY2(written, qPrintable(error));
+    QVERIFY2(!error.failed(), qPrintable(ErrorText::of(error)));
     const FolderState again = FolderState::read(dir.path());
     QVERIFY(again.follows(QStringLiteral("app.exe")));
     QCOMPARE(again.kept(QStringLiteral("beta.exe")), QStringList {"beta-1.exe"});
@@ -152,8 +152,8 @@ void TestFolderState::write_onAFullDisk_leavesTheOldState()
         = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
     FolderState state = FolderState::read(mountPoint.path());
     state.setKept(QStringLiteral("app.exe"), QStringLiteral("app-1.exe"), true);
-    QString error;
-    QVERIFY2(state.write(&error), qPrintable(error));
+    Error error = state.write();
+    QVERIFY2(!error.failed(), qPrintable(ErrorText::of(error)));
     const QByteArray before
         = VersionDir::readFile(mountPoint.filePath(QLatin1String(FolderState::FileName)));
     QFile fill(mountPoint.filePath(QStringLiteral("fill")));
@@ -162,8 +162,10 @@ void TestFolderState::write_onAFullDisk_leavesTheOldState()
     fill.close();
     state = FolderState::read(mountPoint.path());
     state.setKept(QStringLiteral("app.exe"), QStringLiteral("app-2.exe"), true);
-    QVERIFY(!state.write(&error));
-    QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+    error = state.write();
+    QVERIFY(error.failed());
+    QVERIFY2(ErrorText::of(error).contains(QStringLiteral("No space left")),
+             qPrintable(ErrorText::of(error)));
     QCOMPARE(VersionDir::readFile(mountPoint.filePath(QLatin1String(FolderState::FileName))),
              before);
 }
@@ -202,8 +204,8 @@ void TestFolderState::write_keepsOwnerAndMode()
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
     FolderState state = FolderState::read(dir.path());
     state.setFollows(QStringLiteral("app.exe"), true);
-    QString error;
-    QVERIFY2(state.write(&error), qPrintable(error));
+    const Error error = state.write();
+    QVERIFY2(!error.failed(), qPrintable(ErrorText::of(error)));
     struct stat written;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
     QCOMPARE(written.st_mode & 07777, mode_t(0600));

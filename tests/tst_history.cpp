@@ -80,14 +80,12 @@ void TestHistory::read()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("2026-12-09T09:00:00.000Z\t/v/app.exe\t/v/app-1.exe\t/v/app-2.exe\n" + line);
     file.close();
-    QString error;
     if (line.isEmpty())
-        QVERIFY(History::append(QStringLiteral("/v/app.exe"), QString(), after, &error));
-    bool ok = false;
-    int cut = -1;
-    const QVector<History::Record> records = History::read(&ok, &error, &cut);
-    QVERIFY(ok);
-    QCOMPARE(cut, skipped);
+        QVERIFY(!History::append(QStringLiteral("/v/app.exe"), QString(), after).failed());
+    const History::Reading reading = History::read();
+    const QVector<History::Record> &records = reading.records;
+    QVERIFY(!reading.error.failed());
+    QCOMPARE(reading.skipped, skipped);
     // The first line leads to app-2.exe; a second record read leads elsewhere.
     QCOMPARE(records.size(), after == QLatin1String("/v/app-2.exe") ? 1 : 2);
     QCOMPARE(records.last().link, QStringLiteral("/v/app.exe"));
@@ -102,10 +100,10 @@ static int appendTogether(int each)
 {
     std::atomic<int> refused {0};
     const auto writer = [&refused, each](const QString &link) {
-        QString error;
         for (int i = 0; i < each; ++i)
-            refused += !History::append(link, QStringLiteral("/v/before-%1").arg(i),
-                                        QStringLiteral("/v/after-%1").arg(i), &error);
+            refused += History::append(link, QStringLiteral("/v/before-%1").arg(i),
+                                       QStringLiteral("/v/after-%1").arg(i))
+                           .failed();
     };
     std::thread first(writer, QStringLiteral("/v/one.exe"));
     std::thread second(writer, QStringLiteral("/v/two.exe"));
@@ -118,9 +116,7 @@ void TestHistory::append_atTheSameTime_losesNoLine()
 {
     QFile::remove(History::filePath());
     QCOMPARE(appendTogether(500), 0);
-    bool ok = false;
-    QString error;
-    QCOMPARE(History::read(&ok, &error).size(), 1000);
+    QCOMPARE(History::read().records.size(), 1000);
 }
 
 // Writers go on while the file passes its limit and is rewritten: it stays
@@ -135,9 +131,7 @@ void TestHistory::append_pastTheLimit_keepsNewestWholeLines()
     file.close();
     QCOMPARE(appendTogether(300), 0);
     QVERIFY(file.size() <= (1 << 20));
-    bool ok = false;
-    QString error;
-    const QVector<History::Record> records = History::read(&ok, &error);
+    const QVector<History::Record> records = History::read().records;
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(records.size(), file.readAll().count('\n')); // every line whole
     QCOMPARE(records.first().link, QStringLiteral("/v/old.exe"));
@@ -153,9 +147,8 @@ void TestHistory::append_pastTheLimit_keepsNewestWholeLines()
 void TestHistory::append_pastTheLimit_cannotRewrite_tellsWhy()
 {
     QFile::remove(History::filePath());
-    QString error;
-    QVERIFY(History::append(QStringLiteral("/v/app.exe"), QString(), QStringLiteral("/v/a.exe"),
-                            &error));
+    QVERIFY(!History::append(QStringLiteral("/v/app.exe"), QString(), QStringLiteral("/v/a.exe"))
+                 .failed());
     QFile file(History::filePath());
     QVERIFY(file.open(QIODevice::Append));
     const QByteArray line = "2026-12-01T00:00:00.000Z\t/v/old.exe\t/v/a.exe\t/v/b.exe\n";
@@ -167,11 +160,10 @@ void TestHistory::append_pastTheLimit_cannotRewrite_tellsWhy()
     const auto mutableAgain = qScopeGuard([&] {
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
     });
-    QVERIFY(!History::append(QStringLiteral("/v/app.exe"), QStringLiteral("/v/a.exe"),
-                             QStringLiteral("/v/new.exe"), &error));
-    QVERIFY(!error.isEmpty());
-    bool ok = false;
-    QCOMPARE(History::read(&ok, &error).last().after, QStringLiteral("/v/new.exe"));
+    const Error error = History::append(QStringLiteral("/v/app.exe"), QStringLiteral("/v/a.exe"),
+                                        QStringLiteral("/v/new.exe"));
+    QVERIFY(!error.system.text.isEmpty());
+    QCOMPARE(History::read().records.last().after, QStringLiteral("/v/new.exe"));
     QVERIFY(file.size() > (1 << 20));
 }
 

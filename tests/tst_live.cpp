@@ -1,5 +1,6 @@
 #include "body.h"
 #include "configstore.h"
+#include "errortext.h"
 #include "folderstate.h"
 #include "history.h"
 #include "pathlock.h"
@@ -439,10 +440,10 @@ void TestLive::cleanUp_movesTheCheckedToTheTrash()
     dir->add(QStringLiteral("app-3.exe"), "3");
     dir->add(QStringLiteral("app-4.exe"), "4");
     // The link led to app-2.exe before: Back returns there.
-    QString error;
-    QVERIFY(History::append(dir->path(QStringLiteral("app.exe")),
-                            dir->path(QStringLiteral("app-2.exe")),
-                            dir->path(QStringLiteral("app-1.exe")), &error));
+    QVERIFY(!History::append(dir->path(QStringLiteral("app.exe")),
+                             dir->path(QStringLiteral("app-2.exe")),
+                             dir->path(QStringLiteral("app-1.exe")))
+                 .failed());
     makeBody();
     // The dialog keeps the newest one and checks the older one but not
     // app-1.exe, which is in use, or app-2.exe, the way back; the question
@@ -516,8 +517,8 @@ void TestLive::follow_sharedWithEveryActor()
         } else if (what == QLatin1String("state on")) {
             FolderState state = FolderState::read(dir->path());
             state.setFollows(QStringLiteral("app.exe"), true);
-            QString error;
-            QVERIFY2(state.write(&error), qPrintable(error));
+            const Error error = state.write();
+            QVERIFY2(!error.failed(), qPrintable(ErrorText::of(error)));
         } else {
             step(what);
         }

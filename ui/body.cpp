@@ -1,5 +1,6 @@
 #include "body.h"
 #include "buildwatch.h"
+#include "errortext.h"
 #include "folderwait.h"
 #include "history.h"
 #include "menuactions.h"
@@ -152,12 +153,12 @@ void Body::followed(const QString &link, const ActionResult &result)
     // window does about it.
     if (link != chosenTarget().absoluteFilePath() || result.error.kind == Error::StateUnreadable)
         return;
-    exeFiles.problem = result.ok
-        ? (result.warning.isEmpty() ? tr("%1 follows the newest version: it leads to %2 now")
-                                          .arg(QFileInfo(link).fileName(), result.after)
-                                    : ResultText::warning(result))
-        : ResultText::message(result);
-    exeFiles.succeeded = false;
+    exeFiles.noteOutcome(result.ok ? (result.warning.isEmpty()
+                                          ? tr("%1 follows the newest version: it leads to %2 now")
+                                                .arg(QFileInfo(link).fileName(), result.after)
+                                          : ResultText::warning(result))
+                                   : ResultText::message(result),
+                         false);
     listAgainSoon();
 }
 
@@ -241,12 +242,11 @@ void Body::changedTargets()
 void Body::takeActionMessage()
 {
     // What the last action could not do stays until an action succeeds.
-    if (!exeFiles.problem.isEmpty())
-        actionMessage = exeFiles.problem;
-    else if (exeFiles.succeeded)
+    const ExeFiles::Outcome outcome = exeFiles.takeOutcome();
+    if (!outcome.problem.isEmpty())
+        actionMessage = outcome.problem;
+    else if (outcome.succeeded)
         actionMessage.clear();
-    exeFiles.problem.clear();
-    exeFiles.succeeded = false;
 }
 
 void Body::linkRefreshed()
@@ -276,10 +276,9 @@ void Body::directoryChanged(const QString &path)
 void Body::showStatus()
 {
     // What a listing did on its own is news, like an action's result.
-    if (!exeFiles.notice.isEmpty()) {
-        actionMessage = exeFiles.notice;
-        exeFiles.notice.clear();
-    }
+    const QString notice = exeFiles.takeNotice();
+    if (!notice.isEmpty())
+        actionMessage = notice;
     const QString &text = actionMessage.isEmpty() ? stateMessage : actionMessage;
     if (text.isEmpty())
         statusbar->clearMessage();
@@ -320,19 +319,16 @@ void Body::goBack()
     FolderWait::instance()->run(
         target.absolutePath(), [target] { return VersionActions(target).goBack(); },
         [this](const ActionResult &result) {
-            exeFiles.problem
-                = result.ok ? ResultText::warning(result) : ResultText::message(result);
-            exeFiles.succeeded = result.ok;
+            exeFiles.noteOutcome(
+                result.ok ? ResultText::warning(result) : ResultText::message(result), result.ok);
             // Lines cut short (a full disk) were no way back: the user hears
             // how many.
-            bool readable = true;
-            QString error;
-            int skipped = 0;
-            History::read(&readable, &error, &skipped);
+            const int skipped = History::read().skipped;
             if (skipped > 0)
-                exeFiles.notice = tr("%1 lines of the history %2 are cut short or not Quillfen's, "
-                                     "and were left out")
-                                      .arg(QString::number(skipped), History::filePath());
+                exeFiles.noteNotice(
+                    tr("%1 lines of the history %2 are cut short or not Quillfen's, "
+                       "and were left out")
+                        .arg(QString::number(skipped), History::filePath()));
             listAgainSoon();
         });
 }
@@ -346,8 +342,8 @@ void Body::runOnTarget(const std::function<ActionResult(const QFileInfo &target)
         target.absolutePath(), [target, action] { return action(target); },
         [this](const ActionResult &result) {
             const bool done = result.ok || result.isAlreadyDone();
-            exeFiles.problem = done ? ResultText::warning(result) : ResultText::message(result);
-            exeFiles.succeeded = done;
+            exeFiles.noteOutcome(done ? ResultText::warning(result) : ResultText::message(result),
+                                 done);
             listAgainSoon();
         });
 }
@@ -445,9 +441,9 @@ QString Body::listingStateText(const QFileInfo &info) const
         return tr("The directory %1 does not exist or cannot be read.").arg(dir);
     if (shown.entries.isEmpty())
         return tr("No versions of %1 found in %2.").arg(info.fileName(), dir);
-    if (!shown.state.problem().isEmpty())
+    if (shown.state.problem().failed())
         return tr("%1; Clean Up is off until it is mended or removed, and a pick asks first")
-            .arg(shown.state.problem());
+            .arg(ErrorText::of(shown.state.problem()));
     if (shown.undecodable > 0)
         return tr("%1 entries left out: their names are not valid UTF-8, so they can be "
                   "neither shown nor changed exactly")
@@ -461,7 +457,7 @@ void Body::showListed(const QFileInfo &info)
     linkPath = QFileInfo(shown.linkPath()).absoluteFilePath();
     updatePrevious();
     // Without its keep marks a clean-up could take what the user keeps.
-    actionCleanUp->setEnabled(shown.state.problem().isEmpty());
+    actionCleanUp->setEnabled(!shown.state.problem().failed());
     stateMessage = listingStateText(info);
     showStatus();
 }
@@ -618,13 +614,13 @@ void Body::addVersions(const QStringList &files)
 void Body::report(const QVector<ActionResult> &results)
 {
     QStringList problems;
+    bool anyDone = false;
     for (const ActionResult &result : results) {
         if (!result.ok)
             problems << ResultText::message(result);
-        else
-            exeFiles.succeeded = true;
+        anyDone = anyDone || result.ok;
     }
-    exeFiles.problem = problems.join(QLatin1Char('\n'));
+    exeFiles.noteOutcome(problems.join(QLatin1Char('\n')), anyDone);
     listAgainSoon();
 }
 

@@ -500,8 +500,7 @@ std::optional<int> ExeFiles::keyLeadsTo(int key, int from, int page) const
 
 void ExeFiles::noteResult(const ActionResult &result)
 {
-    problem = result.ok ? ResultText::warning(result) : ResultText::message(result);
-    succeeded = result.ok;
+    outcome = {result.ok ? ResultText::warning(result) : ResultText::message(result), result.ok};
 }
 
 bool ExeFiles::linkIfMissing(VersionListing *listing)
@@ -540,7 +539,7 @@ void ExeFiles::noteSideEffect(const ActionResult &result)
 
 void ExeFiles::noteSuccess()
 {
-    succeeded = true;
+    outcome.succeeded = true;
     emit newLink();
 }
 
@@ -548,7 +547,7 @@ void ExeFiles::noteSuccess()
 // in no listing of its own asks for one, which shows the disk as it is.
 void ExeFiles::noteProblem(QString message)
 {
-    problem = message;
+    outcome.problem = message;
     emit newLink();
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 
@@ -73,14 +74,21 @@ public:
     QButtonGroup group;
     // The target's link, whose versions the rows are.
     QFileInfo targetFile;
-    // What the last operation could not do, for the user; read and cleared
-    // by the window when it lists again.
-    QString problem;
-    // The last action succeeded; read and cleared by the window.
-    bool succeeded = false;
+    // What the last action came to, for the window's next listing: what it
+    // could not do (or warns of), and whether it succeeded.
+    struct Outcome
+    {
+        QString problem;
+        bool succeeded = false;
+    };
+    // An action of the window's own, told at the next listing as a row's is.
+    void noteOutcome(const QString &problem, bool succeeded) { outcome = {problem, succeeded}; }
+    void noteNotice(const QString &text) { notice = text; }
+    // What was noted since the last taking; cleared by taking it.
+    Outcome takeOutcome() { return std::exchange(outcome, Outcome()); }
     // What the listing did on its own (a link made or re-pointed), or could
-    // not do; read and cleared by the window.
-    QString notice;
+    // not do, since the last taking; cleared by taking it.
+    QString takeNotice() { return std::exchange(notice, QString()); }
 
     // Run after each pick (see SwitchCheck); empty for none.
     QString checkCommand;
@@ -125,6 +133,9 @@ private:
     // Keeps what an action came to for the window's next listing.
     void noteResult(const ActionResult &result);
     void noteSideEffect(const ActionResult &result);
+
+    Outcome outcome;
+    QString notice;
     // Where the target has no link, has one made to the newest version and
     // puts its entry first. True when the listing gained the target.
     bool linkIfMissing(VersionListing *listing);

@@ -33,10 +33,16 @@ void FolderWait::wait(const Pending &next)
     if (isWaiting() && pending.done)
         pending.done(ActionResult::refused(Error(Error::Refused, Error::WaitCancelled)));
     pending = next;
-    const QString holder = SafeFs::lockHolder(pending.folder);
-    emit waiting(holder.isEmpty()
-                     ? tr("Waiting for another Quillfen, which is changing %1…").arg(pending.folder)
-                     : tr("Waiting for %1, which is changing %2…").arg(holder, pending.folder));
+    const SafeFs::LockHolder holder = SafeFs::lockHolder(pending.folder);
+    if (holder.process.isEmpty()) {
+        emit waiting(tr("Waiting for another Quillfen, which is changing %1…").arg(pending.folder));
+    } else {
+        const QString who
+            = QCoreApplication::translate("SafeFs", "%1, process %2")
+                  .arg(holder.program.isEmpty() ? QStringLiteral("?") : holder.program,
+                       holder.process);
+        emit waiting(tr("Waiting for %1, which is changing %2…").arg(who, pending.folder));
+    }
     timer.start();
 }
 

@@ -56,9 +56,9 @@ int Command::readTarget(VersionListing *listing)
         out.complain(tr("%1 entries of %2 left out: their names are not valid UTF-8, so they can "
                         "be neither shown nor changed exactly")
                          .arg(QString::number(listing->undecodable), listing->linkName()));
-    if (!listing->state.problem().isEmpty())
-        out.complain(
-            tr("%1; read as no following and no kept versions").arg(listing->state.problem()));
+    if (listing->state.problem().failed())
+        out.complain(tr("%1; read as no following and no kept versions")
+                         .arg(ErrorText::of(listing->state.problem())));
     return Output::Done;
 }
 

@@ -36,12 +36,12 @@ DoctorCommand::Found DoctorCommand::configurationProblems() const
     };
     for (const ConfiguredTarget &target : qAsConst(targets)) {
         if (target.problem.failed())
-            found.append({target.label(), {ErrorText::of(target.leftOut()), edit(target.line)}});
+            found.append({target.label(), {target.leftOut(), edit(target.line)}});
     }
     for (const int i : config.unknownEntries()) {
+        const QStringList names {QString::number(config.allLines.at(i)), config.allKeys.at(i)};
         found.append({configFile,
-                      {tr("line %1: unknown key %2")
-                           .arg(QString::number(config.allLines.at(i)), config.allKeys.at(i)),
+                      {Error(Error::ProblemsFound, Error::DoctorUnknownKey, names),
                        edit(config.allLines.at(i))}});
     }
     return found;
@@ -51,12 +51,13 @@ void DoctorCommand::tell(const Found &found)
 {
     QJsonArray problems;
     for (const auto &finding : found) {
+        const QString problem = ErrorText::of(finding.second.problem);
         if (line.json)
             problems.append(QJsonObject {{QStringLiteral("target"), finding.first},
-                                         {QStringLiteral("problem"), finding.second.problem},
+                                         {QStringLiteral("problem"), problem},
                                          {QStringLiteral("mend"), finding.second.mend}});
         else
-            Output::printFields({finding.first, finding.second.problem, finding.second.mend});
+            Output::printFields({finding.first, problem, finding.second.mend});
     }
     if (line.json) {
         QJsonObject answer {{QStringLiteral("changed"), false},

@@ -25,8 +25,8 @@ int ExportCommand::run()
         const VersionListing listing = VersionListing::read(link);
         // An export read as no marks would take them away where it is
         // imported: none is written.
-        if (!listing.state.problem().isEmpty()) {
-            out.complain(listing.state.problem());
+        if (listing.state.problem().failed()) {
+            out.complain(ErrorText::of(listing.state.problem()));
             unreadable = true;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "historycommand.h"
 #include "commandline.h"
 #include "configuredtarget.h"
+#include "errortext.h"
 #include "history.h"
 #include "output.h"
 
@@ -16,22 +17,20 @@ int HistoryCommand::run()
             return Output::BadUsage;
         link = targets.at(target).file.absoluteFilePath();
     }
-    bool ok = true;
-    QString error;
-    int skipped = 0;
-    const QVector<History::Record> records = History::read(&ok, &error, &skipped);
-    if (ok && skipped > 0)
+    const History::Reading history = History::read();
+    if (!history.error.failed() && history.skipped > 0)
         out.complain(tr("%1 lines of the history %2 are cut short or not Quillfen's, and are left "
                         "out")
-                         .arg(QString::number(skipped), History::filePath()));
-    if (!ok) {
-        out.complain(tr("Could not read the history %1: %2").arg(History::filePath(), error));
+                         .arg(QString::number(history.skipped), History::filePath()));
+    if (history.error.failed()) {
+        out.complain(tr("Could not read the history %1: %2")
+                         .arg(History::filePath(), ErrorText::of(history.error)));
         out.setKind(Error::Io);
         return Output::Refused;
     }
     QString lines;
     QJsonArray changes;
-    for (const History::Record &record : records) {
+    for (const History::Record &record : history.records) {
         if (!link.isEmpty() && !History::sameLink(record.link, link))
             continue;
         const QString time = record.time.toUTC().toString(Qt::ISODateWithMs);

@@ -165,20 +165,18 @@ ActionResult FolderSession::finished(ActionResult result, const VersionListing &
 
 void FolderSession::record(ActionResult *result, const QString &before, const QString &after) const
 {
-    QString error;
-    if (History::append(settings.target.absoluteFilePath(), before, after, &error))
-        return;
-    FsError system;
-    system.setText(error);
-    result->warning = {Error(Error::Io, Error::HistoryNotWritten, {History::filePath()}, system)};
+    const Error error = History::append(settings.target.absoluteFilePath(), before, after);
+    if (error.failed())
+        result->warning = {
+            Error(Error::Io, Error::HistoryNotWritten, {History::filePath()}).because(error)};
 }
 
 ActionResult FolderSession::changeState(const std::function<void(FolderState &)> &change) const
 {
     FolderState state = FolderState::read(settings.target.absolutePath());
     change(state);
-    QString error;
-    if (!state.write(&error))
-        return ActionResult::refused(Error(Error::Refused, Error::StateNotWritten, {error}));
+    const Error error = state.write();
+    if (error.failed())
+        return ActionResult::refused(Error(Error::Refused, Error::StateNotWritten).because(error));
     return ActionResult();
 }

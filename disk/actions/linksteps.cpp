@@ -47,10 +47,10 @@ int LinkSteps::versionIndex(const VersionListing &listing, const QString &versio
 
 bool LinkSteps::stateTrusted(const VersionListing &listing, ActionResult *refusal) const
 {
-    if (listing.state.problem().isEmpty() || session.settings.force)
+    if (!listing.state.problem().failed() || session.settings.force)
         return true;
     *refusal = ActionResult::refused(
-        Error(Error::StateUnreadable, Error::StateNotTrusted, {listing.state.problem()}));
+        Error(Error::StateUnreadable, Error::StateNotTrusted).because(listing.state.problem()));
     return false;
 }
 

@@ -102,15 +102,11 @@ int VersionActions::backIndex(const QFileInfo &targetFile, const VersionListing 
         *refusal = ActionResult::refused(error);
         return -1;
     };
-    bool readable = true;
-    QString error;
-    const History::Record latest = History::latestFor(link, &readable, &error);
-    if (!readable) {
-        FsError system;
-        system.setText(error);
-        return refuse(
-            Error(Error::Refused, Error::HistoryUnreadable, {History::filePath()}, system));
-    }
+    const History::Reading history = History::read();
+    if (history.error.failed())
+        return refuse(Error(Error::Refused, Error::HistoryUnreadable, {History::filePath()})
+                          .because(history.error));
+    const History::Record latest = history.latestFor(link);
     if (latest.link.isEmpty() || latest.before.isEmpty())
         return refuse(Error(Error::Refused, Error::NothingToGoBackTo, {linkName}));
     if (!SafeFs::exists(latest.before))
@@ -126,9 +122,7 @@ int VersionActions::backIndex(const QFileInfo &targetFile, const VersionListing 
 
 QString VersionActions::previousVersion(const QFileInfo &targetFile)
 {
-    bool readable = true;
-    QString error;
-    return History::latestFor(targetFile.absoluteFilePath(), &readable, &error).before;
+    return History::read().latestFor(targetFile.absoluteFilePath()).before;
 }
 
 Plan LinkNewestAction::plan(const VersionListing &listing)
