@@ -192,6 +192,7 @@ public:
         DoctorNoTrash, // the link's name, the trash, its file system's top; why
         DoctorOrphanClaim, // the claim's path
         DoctorUnknownKey, // the line, the key
+        FolderCasesEnd, // not a case: where those of the folder end
     };
 
     Error() = default;
