@@ -124,30 +124,3 @@ QByteArray SafeFs::sha256Of(const OpenedFile &file, const std::function<bool(qin
             return QByteArray();
     }
 }
-
-// The older shapes, with the reason as a flag, for the callers not yet
-// moved to it.
-bool SafeFs::addName(const QString &from, const QString &to, bool *unsupported, FsError &error)
-{
-    const bool added = addName(from, to, error);
-    *unsupported = !added && error.reason == FsError::Unsupported;
-    return added;
-}
-
-bool SafeFs::copyToTemporary(const QString &source, const QString &besidePath, QString *temporary,
-                             FsError &error, const std::function<bool(qint64 copied)> &progress,
-                             bool *cancelled, QByteArray *sha256)
-{
-    const bool copied = copyToTemporary(source, besidePath, temporary, error, progress, sha256);
-    if (cancelled)
-        *cancelled = !copied && error.reason == FsError::Cancelled;
-    return copied;
-}
-
-bool SafeFs::publishTemporary(const QString &temporary, const QString &destPath, bool *taken,
-                              FsError &error)
-{
-    const bool published = publishTemporary(temporary, destPath, error);
-    *taken = !published && error.reason == FsError::Taken;
-    return published;
-}

@@ -169,7 +169,6 @@ public:
     // replacing anything at to. The reason Unsupported tells a file system
     // that has no hard links from any other failure.
     static bool addName(const QString &from, const QString &to, FsError &error);
-    static bool addName(const QString &from, const QString &to, bool *unsupported, FsError &error);
     // Removes the name only while it is the same file as other, so that the
     // content stays reachable under other.
     static bool removeNameIfSame(const QString &name, const QString &other, FsError &error);
@@ -205,17 +204,11 @@ public:
                                 QString *temporary, FsError &error,
                                 const std::function<bool(qint64 copied)> &progress = {},
                                 QByteArray *sha256 = nullptr);
-    static bool copyToTemporary(const QString &source, const QString &besidePath,
-                                QString *temporary, FsError &error,
-                                const std::function<bool(qint64 copied)> &progress, bool *cancelled,
-                                QByteArray *sha256);
     // Gives the whole copy at temporary the name destPath without replacing
     // anything, and flushes the folder; the temporary name goes. The reason
     // Taken tells that something stands at destPath, so that another name
     // can be tried; the temporary then stays for that.
     static bool publishTemporary(const QString &temporary, const QString &destPath, FsError &error);
-    static bool publishTemporary(const QString &temporary, const QString &destPath, bool *taken,
-                                 FsError &error);
     // Removes a temporary copy of ours that will not be published.
     static void discardTemporary(const QString &temporary);
 

@@ -60,14 +60,14 @@ ActionResult AddAction::prepare()
         return ActionResult();
     const ActionSettings &settings = steps.session.settings;
     settings.report(ActionSettings::Copying);
-    bool cancelled = false;
     FsError error;
     if (!SafeFs::copyToTemporary(
             opened.path, settings.target.absoluteFilePath(), &temporary, error,
-            [&](qint64 done) { return settings.goOn(done, size); }, &cancelled, &sha256))
-        return ActionResult::refused(Error(Error::Refused,
-                                           cancelled ? Error::AddCancelled : Error::AddFailed,
-                                           {QFileInfo(source).fileName()}, error));
+            [&](qint64 done) { return settings.goOn(done, size); }, &sha256))
+        return ActionResult::refused(
+            Error(Error::Refused,
+                  error.reason == FsError::Cancelled ? Error::AddCancelled : Error::AddFailed,
+                  {QFileInfo(source).fileName()}, error));
     return ActionResult();
 }
 
@@ -155,12 +155,10 @@ ActionResult AddAction::apply(const Plan &, const VersionListing &listing)
 ActionResult AddAction::publish(const VersionListing &listing, const QString &name)
 {
     FsError error;
-    bool taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString destination
             = listing.dir.absoluteFilePath(attempt == 0 ? name : nameFor(listing, attempt));
-        taken = false;
-        if (SafeFs::publishTemporary(temporary, destination, &taken, error)) {
+        if (SafeFs::publishTemporary(temporary, destination, error)) {
             temporary.clear();
             ActionResult result;
             result.changed = true;
@@ -170,9 +168,10 @@ ActionResult AddAction::publish(const VersionListing &listing, const QString &na
             recordAdded(listing, destination, &result);
             return result;
         }
-        if (!taken)
+        if (error.reason != FsError::Taken)
             break;
     }
+    const bool taken = error.reason == FsError::Taken;
     return ActionResult::refused(
         Error(taken ? Error::Exists : Error::Refused, Error::AddFailed, {shown()}, error));
 }

@@ -76,9 +76,8 @@ ActionResult RenameAction::renameInUse(const VersionListing &listing,
                                        const ActionResult &planned) const
 {
     FsError error;
-    bool unsupported = false;
-    const bool secondName = SafeFs::addName(path, newPath, &unsupported, error);
-    if (!secondName && !unsupported)
+    const bool secondName = SafeFs::addName(path, newPath, error);
+    if (!secondName && error.reason != FsError::Unsupported)
         return refused(Error::Refused, Error::RenameFailed, error);
     // Without hard links the file is renamed, and renamed back should the
     // link not follow: the link dangles only for that moment.
