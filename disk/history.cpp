@@ -99,7 +99,7 @@ Error History::append(const QString &link, const QString &before, const QString 
     const PathLock lock(path + QLatin1String(".lock"), true);
     if (!lock.isLocked())
         return lock.timedOut() ? Error(Error::Busy, Error::HistoryLocked)
-                               : notWritten(lock.error().text);
+                               : Error(Error::Io, Error::HistoryWriteFailed, {}, lock.error());
     // Never blocks, and never writes into anything but a regular file.
     bool endsInNewline = true;
     FsError openError;

@@ -4,7 +4,6 @@
 #include "safefs_unix.h"
 #include "safefs.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -313,7 +312,7 @@ bool SafeFs::openRegular(const QString &path, OpenedFile *file, FsError &error)
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        error.setReason(FsError::NotRegular);
         return false;
     }
     file->handle = fd;

@@ -678,7 +678,7 @@ bool SafeFs::openRegular(const QString &path, OpenedFile *file, FsError &error)
     if (!GetFileInformationByHandle(handle, &info) || GetFileType(handle) != FILE_TYPE_DISK
         || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
         CloseHandle(handle);
-        error.setText(QCoreApplication::translate("SafeFs", "it is not a regular file"));
+        error.setReason(FsError::NotRegular);
         return false;
     }
     file->handle = reinterpret_cast<qintptr>(handle);

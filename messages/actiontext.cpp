@@ -409,7 +409,7 @@ static QString ofTrash(const Error &e, const QString &system, const QString &cau
 
 QString ErrorText::ofAction(const Error &error)
 {
-    const QString &system = error.system.text;
+    const QString system = ofSystem(error.system);
     const QString cause = error.causes.isEmpty() ? QString() : of(error.cause());
     for (const QString &told :
          {ofSession(error, system), ofChecks(error, system), ofLink(error, system, cause),

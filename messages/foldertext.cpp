@@ -80,7 +80,7 @@ static QString stateReadText(const Error &error)
         break;
     case Error::StateNotRead:
         why = QCoreApplication::translate("FolderState", "cannot be read: %1")
-                  .arg(error.system.text);
+                  .arg(ErrorText::ofSystem(error.system));
         break;
     case Error::StateKeyTwice:
         why = QCoreApplication::translate("FolderState",
