@@ -131,7 +131,9 @@ public:
         ReasonThroughLink,
         ReasonBack,
         ReasonKept,
-        // A switch whose check failed (names: why, as the check tells it).
+        // A switch whose check failed, by the link's name (and where it was
+        // pointed back to); why the check failed is the first cause, why the
+        // link was not pointed back the second.
         CheckPointedBack,
         CheckNotPointedBack,
         ActionCasesEnd, // not a case: where those of the actions end
@@ -176,6 +178,11 @@ public:
         HistoryNotRegular,
         HistoryNotRead, // the system's error
         HistoryWriteFailed, // the system's error
+        // Why a switch's check failed, by its command.
+        CheckNotStarted, // the system's error
+        CheckTimedOut, // the seconds it was given
+        CheckSignalled,
+        CheckExited, // the exit status
         // What the doctor finds, by the names the sentence uses in order.
         DoctorFolderUnreadable, // the folder
         DoctorFolderUnwritable, // the folder

@@ -31,23 +31,26 @@ void SwitchCheck::prepare(QProcess *process, const QString &versionPath) const
 #endif
 }
 
-QString SwitchCheck::verdict(QProcess *process, bool ended) const
+Error SwitchCheck::verdict(QProcess *process, bool ended) const
 {
-    if (process->error() == QProcess::FailedToStart)
-        return tr("the check %1 could not be started: %2").arg(command, process->errorString());
+    if (process->error() == QProcess::FailedToStart) {
+        FsError system;
+        system.setText(process->errorString());
+        return Error(Error::CheckFailed, Error::CheckNotStarted, {command}, system);
+    }
     said = process->readAllStandardOutput();
     if (!ended)
-        return tr("the check %1 did not finish within %2 seconds")
-            .arg(command, QString::number(timeoutSecs));
+        return Error(Error::CheckFailed, Error::CheckTimedOut,
+                     {command, QString::number(timeoutSecs)});
     if (process->exitStatus() == QProcess::CrashExit)
-        return tr("the check %1 was ended by a signal").arg(command);
+        return Error(Error::CheckFailed, Error::CheckSignalled, {command});
     if (process->exitCode() != 0)
-        return tr("the check %1 exited with status %2")
-            .arg(command, QString::number(process->exitCode()));
-    return QString();
+        return Error(Error::CheckFailed, Error::CheckExited,
+                     {command, QString::number(process->exitCode())});
+    return Error();
 }
 
-QString SwitchCheck::failure(const QString &versionPath) const
+Error SwitchCheck::failure(const QString &versionPath) const
 {
     QProcess process;
     prepare(&process, versionPath);
@@ -63,7 +66,7 @@ QString SwitchCheck::failure(const QString &versionPath) const
 }
 
 void SwitchCheck::checkLater(const ActionResult &switched, QObject *context,
-                             const std::function<void(const QString &why)> &failed) const
+                             const std::function<void(const Error &why)> &failed) const
 {
     if (!switched.ok || switched.dryRun || switched.before == switched.after
         || switched.after.isEmpty())
@@ -74,7 +77,7 @@ void SwitchCheck::checkLater(const ActionResult &switched, QObject *context,
     prepare(process, target.dir().absoluteFilePath(switched.after));
     const SwitchCheck self = *this;
     const auto told = [self, process, failed](bool ended) {
-        const QString why = self.verdict(process, ended);
+        const Error why = self.verdict(process, ended);
         process->deleteLater();
         failed(why);
     };
@@ -106,14 +109,16 @@ void SwitchCheck::checkLater(const ActionResult &switched, QObject *context,
     process->start();
 }
 
-ActionResult SwitchCheck::outcome(const ActionResult &switched, const QString &why,
+ActionResult SwitchCheck::outcome(const ActionResult &switched, const Error &why,
                                   const ActionResult &back) const
 {
-    ActionResult result = ActionResult::refused(
-        back.ok ? Error(Error::CheckFailed, Error::CheckPointedBack,
-                        {why, target.fileName(), back.after})
-                : Error(Error::CheckFailed, Error::CheckNotPointedBack, {why, target.fileName()})
-                      .because(back.error));
+    Error failed = back.ok
+        ? Error(Error::CheckFailed, Error::CheckPointedBack, {target.fileName(), back.after})
+        : Error(Error::CheckFailed, Error::CheckNotPointedBack, {target.fileName()});
+    failed.causes = {why};
+    if (!back.ok)
+        failed.causes.append(back.error);
+    ActionResult result = ActionResult::refused(failed);
     result.before = switched.before;
     result.after = back.after;
     result.setAside = switched.setAside;
@@ -134,8 +139,8 @@ ActionResult SwitchCheck::checked(const ActionResult &switched) const
     if (!switched.ok || switched.dryRun || switched.before == switched.after
         || switched.after.isEmpty())
         return switched;
-    const QString why = failure(target.dir().absoluteFilePath(switched.after));
-    if (why.isEmpty())
+    const Error why = failure(target.dir().absoluteFilePath(switched.after));
+    if (!why.failed())
         return switched;
     return outcome(switched, why,
                    VersionActions(target).pointBack(switched.before, switched.after));

@@ -3,7 +3,6 @@
 
 #include "actionresult.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 
@@ -18,8 +17,6 @@ class QProcess;
 // The folder's lock is not held while the command runs.
 class SwitchCheck
 {
-    Q_DECLARE_TR_FUNCTIONS(SwitchCheck)
-
 public:
     static constexpr int DefaultTimeoutSecs = 60;
     // A day: longer is no check but a wait, and its milliseconds still fit
@@ -39,25 +36,26 @@ public:
     ActionResult checked(const ActionResult &switched) const;
 
     // As checked, without waiting, for a window: failed hears from the
-    // event loop why the check failed (empty where it passed); pointing the
-    // link back (pointBack) and telling it (outcome) are the caller's.
+    // event loop why the check failed (no error where it passed); pointing
+    // the link back (pointBack) and telling it (outcome) are the caller's.
     void checkLater(const ActionResult &switched, QObject *context,
-                    const std::function<void(const QString &why)> &failed) const;
+                    const std::function<void(const Error &why)> &failed) const;
     // The result of a switch whose check failed for why, once back (the
     // result of VersionActions::pointBack) was tried.
-    ActionResult outcome(const ActionResult &switched, const QString &why,
+    ActionResult outcome(const ActionResult &switched, const Error &why,
                          const ActionResult &back) const;
 
     // What the command's standard output said, for standard error.
     QByteArray output() const { return said; }
 
 private:
-    // Runs the command: empty where it exited 0, else why not.
-    QString failure(const QString &versionPath) const;
+    // Runs the command: no error where it exited 0, else why not.
+    Error failure(const QString &versionPath) const;
     // The command set up to run for the version at versionPath.
     void prepare(QProcess *process, const QString &versionPath) const;
-    // Why the finished (or, where !ended, timed out) process failed, or empty.
-    QString verdict(QProcess *process, bool ended) const;
+    // Why the finished (or, where !ended, timed out) process failed, or no
+    // error.
+    Error verdict(QProcess *process, bool ended) const;
 
     QFileInfo target;
     QString command;

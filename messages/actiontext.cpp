@@ -206,10 +206,10 @@ static QString ofBack(const Error &e, const QString &cause)
             .arg(e.name(0));
     case Error::CheckPointedBack:
         return QCoreApplication::translate("SwitchCheck", "%1: %2 was pointed back to %3")
-            .arg(e.name(0), e.name(1), e.name(2));
+            .arg(cause, e.name(0), e.name(1));
     case Error::CheckNotPointedBack:
         return QCoreApplication::translate("SwitchCheck", "%1, and %2 was not pointed back: %3")
-            .arg(e.name(0), e.name(1), cause);
+            .arg(cause, e.name(0), ErrorText::of(e.causes.value(1)));
     default:
         return QString();
     }

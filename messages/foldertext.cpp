@@ -139,6 +139,25 @@ static QString historyText(const Error &error)
     }
 }
 
+static QString checkText(const Error &error)
+{
+    switch (error.what) {
+    case Error::CheckNotStarted:
+        return QCoreApplication::translate("SwitchCheck", "the check %1 could not be started: %2")
+            .arg(error.name(0), ErrorText::ofSystem(error.system));
+    case Error::CheckTimedOut:
+        return QCoreApplication::translate("SwitchCheck",
+                                           "the check %1 did not finish within %2 seconds")
+            .arg(error.name(0), error.name(1));
+    case Error::CheckSignalled:
+        return QCoreApplication::translate("SwitchCheck", "the check %1 was ended by a signal")
+            .arg(error.name(0));
+    default:
+        return QCoreApplication::translate("SwitchCheck", "the check %1 exited with status %2")
+            .arg(error.name(0), error.name(1));
+    }
+}
+
 QString ErrorText::ofFolder(const Error &error)
 {
     if (error.what <= Error::ConfigTooLarge)
@@ -151,5 +170,7 @@ QString ErrorText::ofFolder(const Error &error)
         return stateWriteText(error);
     if (error.what <= Error::HistoryWriteFailed)
         return historyText(error);
+    if (error.what <= Error::CheckExited)
+        return checkText(error);
     return QString();
 }

@@ -401,8 +401,8 @@ void ExeFiles::checkPick(const ActionResult &picked)
 {
     const QFileInfo target = targetFile;
     const SwitchCheck check(target, checkCommand, SwitchCheck::DefaultTimeoutSecs);
-    check.checkLater(picked, this, [this, target, picked, check](const QString &why) {
-        if (why.isEmpty())
+    check.checkLater(picked, this, [this, target, picked, check](const Error &why) {
+        if (!why.failed())
             return;
         // Undone once the folder is free, and told in the status bar.
         FolderWait::instance()->run(
