@@ -54,13 +54,14 @@ public:
     // Versions newer than the link's that are still being written, so that
     // following looks again.
     QStringList unfinished;
-    // What a record or a verification found, for each version it looked at:
-    // "recorded", "same", "changed" or "unrecorded", with the recorded and
-    // the present SHA-256 (raw bytes, empty where not known).
+    // What a record or a verification found, for each version it looked at,
+    // with the recorded and the present SHA-256 (raw bytes, empty where not
+    // known).
     struct Verification
     {
+        enum State { Recorded, Same, Changed, Unrecorded };
         QString name;
-        QString state;
+        State state = Unrecorded;
         QByteArray recorded;
         QByteArray present;
     };

@@ -8,6 +8,9 @@
 
 #include <QJsonArray>
 
+// ActionResult::Verification::State for scripts.
+static const char *const StateNames[] = {"recorded", "same", "changed", "unrecorded"};
+
 void RecordCommand::printVerified(const QString &label,
                                   const QVector<ActionResult::Verification> &verified,
                                   QJsonArray *json)
@@ -17,14 +20,15 @@ void RecordCommand::printVerified(const QString &label,
                               : QJsonValue(QString::fromLatin1(hash.toHex()));
     };
     for (const ActionResult::Verification &version : verified) {
+        const QString state = QLatin1String(StateNames[version.state]);
         if (json)
             json->append(QJsonObject {{QStringLiteral("target"), label},
                                       {QStringLiteral("name"), version.name},
-                                      {QStringLiteral("state"), version.state},
+                                      {QStringLiteral("state"), state},
                                       {QStringLiteral("recorded"), hex(version.recorded)},
                                       {QStringLiteral("present"), hex(version.present)}});
         else
-            Output::printFields({label, version.name, version.state});
+            Output::printFields({label, version.name, state});
     }
 }
 
@@ -54,7 +58,7 @@ QStringList RecordCommand::planned(const ActionResult &result) const
 {
     QStringList lines;
     for (const ActionResult::Verification &version : result.verified) {
-        if (version.state == QLatin1String("recorded"))
+        if (version.state == ActionResult::Verification::Recorded)
             lines << tr("would record %1").arg(version.name);
     }
     return lines;

@@ -3,6 +3,7 @@
 #include "versionactions.h"
 
 using Step = ActionResult::Step;
+using Verification = ActionResult::Verification;
 
 // The indices of the versions named, or of every version where none is;
 // false with the refusal where a name is no version.
@@ -65,7 +66,7 @@ Plan RecordAction::plan(const VersionListing &listing)
         }
         recordable.append(one);
         result.verified.append(
-            {one.name, QStringLiteral("recorded"), one.record.sha256, one.record.sha256});
+            {one.name, Verification::Recorded, one.record.sha256, one.record.sha256});
         result.changed = true;
         plan.add(Step::Record, {one.name});
     }
@@ -100,14 +101,13 @@ ActionResult verifyVersions(const LinkSteps &steps, const QStringList &versions)
         const VersionEntry &entry = listing.entries.at(index);
         const FolderState::Record recorded = listing.state.record(listing.linkName(), entry.name);
         if (recorded.sha256.isEmpty() || !recorded.isOf(entry.stamp)) {
-            result.verified.append({entry.name, QStringLiteral("unrecorded"), {}, {}});
+            result.verified.append({entry.name, Verification::Unrecorded, {}, {}});
             continue;
         }
         const QByteArray present
             = VersionActions::sha256Of(entry.path, steps.session.settings.progress);
         const bool same = present == recorded.sha256;
-        result.verified.append({entry.name,
-                                same ? QStringLiteral("same") : QStringLiteral("changed"),
+        result.verified.append({entry.name, same ? Verification::Same : Verification::Changed,
                                 recorded.sha256, present});
         if (!same)
             result.problems << Error(Error::Refused, Error::ChangedSinceRecorded, {entry.name});

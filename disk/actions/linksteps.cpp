@@ -83,7 +83,8 @@ bool LinkSteps::checkContent(const VersionListing &listing, int index, CheckedVe
     if (session.settings.force)
         return true;
     *refusal = ActionResult::refused(contentRefusal(entry, recorded.sha256, present, steady));
-    refusal->verified.append({entry.name, QStringLiteral("changed"), recorded.sha256, present});
+    refusal->verified.append(
+        {entry.name, ActionResult::Verification::Changed, recorded.sha256, present});
     return false;
 }
 
