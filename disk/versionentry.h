@@ -18,8 +18,6 @@ public:
     static VersionEntry fromStat(const QString &dirPath, const QString &name,
                                  const SafeFs::EntryStat &stat);
     static QString pathIn(const QString &dirPath, const QString &name);
-    // A size for people, in their language: "512 bytes", "1.50 GiB".
-    static QString sizeText(qint64 bytes);
 
     // The same name, the same file, the same kind and the same link target:
     // a row showing one shows the other.

@@ -1,6 +1,7 @@
 #include "exefile.h"
 #include "folderwait.h"
 #include "resulttext.h"
+#include "sizetext.h"
 #include "versionactions.h"
 
 #include <QApplication>
@@ -169,7 +170,7 @@ ExeFile::~ExeFile() = default;
 
 QString ExeFile::sizeText(qint64 bytes)
 {
-    return VersionEntry::sizeText(bytes);
+    return SizeText::of(bytes);
 }
 
 bool ExeFile::isPlainName(const QString &name)

@@ -1,8 +1,8 @@
 #include "progress.h"
 #include "output.h"
 #include "safefs.h"
+#include "sizetext.h"
 #include "versionactions.h"
-#include "versionentry.h"
 
 #include <QElapsedTimer>
 
@@ -22,7 +22,7 @@ Progress::Progress(VersionActions *actions, const Text &text)
         if (total > 0 && (!shown->isValid() || shown->elapsed() >= 100 || done == total)) {
             shown->start();
             *isDrawn = true;
-            draw(text(VersionEntry::sizeText(done), VersionEntry::sizeText(total)));
+            draw(text(SizeText::of(done), SizeText::of(total)));
         }
         return true;
     });
