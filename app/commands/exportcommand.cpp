@@ -181,10 +181,11 @@ void ImportCommand::applyTo(const QFileInfo &link, const QJsonObject &entry, QSt
 void ImportCommand::applyKept(VersionActions *actions, const QJsonObject &entry,
                               QStringList *problems)
 {
-    WantedState wanted;
-    wanted.kept = QStringList();
+    QStringList kept;
     for (const QJsonValue &name : entry.value(QStringLiteral("kept")).toArray())
-        *wanted.kept << name.toString();
+        kept << name.toString();
+    WantedState wanted;
+    wanted.kept.emplace(kept);
     const ActionResult result = actions->apply(wanted).result;
     for (const ActionResult::Step &step : result.plan)
         told(result,
