@@ -202,7 +202,8 @@ TestCommandLine::Run TestCommandLine::quillfen(const QStringList &arguments)
 static const char CommandTable[] = R"(
 follow | link | settled | -e --follow app.exe | 0 | app-3.exe\n |  | app-3.exe
 follow, as JSON | link | settled | --json --follow app.exe | 0 | json:follows=true before=app-1.exe after=app-3.exe changed=true |  | app-3.exe
-follow, dry run | link | settled | -e --follow app.exe --dry-run | 0 | would point the link to app-3.exe instead of app-1.exe\nwould make app.exe follow its newest version\n |  | app-1.exe
+follow, dry run | link | settled | -e --follow app.exe --dry-run | 0 | would make app.exe follow its newest version\nwould point the link to app-3.exe instead of app-1.exe\n |  | app-1.exe
+follow, its plan as JSON | link | settled | --json --follow app.exe --dry-run | 0 | json:plan.0.step=follow plan.0.names=[app.exe] plan.1.step=point-link plan.1.names=[app.exe,app-1.exe,app-3.exe] |  | app-1.exe
 follow, already | link | settled; -e --follow app.exe | -e --follow app.exe | 0 |  | app.exe follows its newest version already | app-3.exe
 follow, the newest still being written | link | settled; writing app-3.exe | --json --follow app.exe | 0 | json:after=app-2.exe unfinished=[app-3.exe] |  | app-2.exe
 follow, told in text that the newest is still being written | link | settled; writing app-3.exe | -e --follow app.exe | 0 | app-2.exe\n | app-3.exe is newer, but still being written | app-2.exe

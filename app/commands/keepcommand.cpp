@@ -11,11 +11,3 @@ void KeepCommand::addFields(QJsonObject *answer, const ActionResult &) const
 {
     answer->insert(QStringLiteral("kept"), keeps());
 }
-
-QStringList KeepCommand::planned(const ActionResult &result) const
-{
-    if (!result.changed)
-        return {};
-    return {keeps() ? tr("would keep %1").arg(result.existing)
-                    : tr("would no longer keep %1").arg(result.existing)};
-}

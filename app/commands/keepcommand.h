@@ -29,7 +29,6 @@ protected:
     virtual bool keeps() const { return true; }
     ActionResult act(const QFileInfo &link) override;
     void addFields(QJsonObject *answer, const ActionResult &result) const override;
-    QStringList planned(const ActionResult &result) const override;
 };
 
 // --unkeep TARGET VERSION: removes that mark.

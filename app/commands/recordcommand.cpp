@@ -54,16 +54,6 @@ QStringList RecordCommand::printed(const ActionResult &result) const
     return names;
 }
 
-QStringList RecordCommand::planned(const ActionResult &result) const
-{
-    QStringList lines;
-    for (const ActionResult::Verification &version : result.verified) {
-        if (version.state == ActionResult::Verification::Recorded)
-            lines << tr("would record %1").arg(version.name);
-    }
-    return lines;
-}
-
 int VerifyCommand::run()
 {
     // The first operand names the target; the others its versions.

@@ -38,7 +38,6 @@ public:
 protected:
     ActionResult act(const QFileInfo &link) override;
     QStringList printed(const ActionResult &result) const override;
-    QStringList planned(const ActionResult &result) const override;
 };
 
 // --verify [TARGET [VERSION...]]: hashes versions again.

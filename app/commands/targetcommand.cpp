@@ -119,32 +119,39 @@ QJsonObject TargetCommand::resultJson(const ActionResult &result) const
         RecordCommand::printVerified(line.operands.value(0), result.verified, &versions);
         object.insert(QStringLiteral("versions"), versions);
     }
+    if (!result.plan.isEmpty())
+        object.insert(QStringLiteral("plan"), planJson(result.plan));
     addFields(&object, result);
     return object;
 }
 
-// What a dry run would do, a line for each change.
+// The steps planned (a dry run) or taken, each its kind and the names it
+// concerns, for scripts: the kinds' names are English and stable.
+QJsonArray TargetCommand::planJson(const QVector<ActionResult::Step> &plan)
+{
+    static const char *const kinds[]
+        = {"set-aside", "point-link", "add-name", "rename", "remove-name", "copy-in",
+           "trash",     "hold",       "follow",   "keep",   "unkeep",      "record"};
+    static_assert(sizeof kinds / sizeof *kinds == ActionResult::Step::Record + 1,
+                  "a name for every kind of step");
+    QJsonArray steps;
+    for (const ActionResult::Step &step : plan)
+        steps.append(
+            QJsonObject {{QStringLiteral("step"), QLatin1String(kinds[step.kind])},
+                         {QStringLiteral("names"), QJsonArray::fromStringList(step.names)}});
+    return steps;
+}
+
+// What a dry run would do: a line for each step of its plan, then why
+// what stays stays.
 QString TargetCommand::planText(const ActionResult &result) const
 {
     QStringList lines;
-    const QString linkName = QFileInfo(line.operands.value(0)).fileName();
-    if (!result.setAside.isEmpty())
-        lines << tr("would set the plain file %1 aside as %2").arg(linkName, result.setAside);
-    if (!result.renamedFrom.isEmpty())
-        lines << tr("would rename %1 to %2")
-                     .arg(result.renamedFrom, QFileInfo(result.path).fileName());
-    if (!result.added.isEmpty())
-        lines << tr("would add %1 as %2")
-                     .arg(QFileInfo(line.operands.value(1)).fileName(), result.added);
-    if (result.before != result.after && result.setAside != result.after)
-        lines << (result.before.isEmpty() ? tr("would point the link to %1").arg(result.after)
-                                          : tr("would point the link to %1 instead of %2")
-                                                .arg(result.after, result.before));
-    if (result.followsChanged)
-        lines << (result.follows ? tr("would make %1 follow its newest version").arg(linkName)
-                                 : tr("would hold %1 where it is").arg(linkName));
-    lines << planned(result);
-    lines << result.trashed;
+    for (const ActionResult::Step &step : result.plan) {
+        const QString line = stepText(step);
+        if (!line.isEmpty())
+            lines << line;
+    }
     for (const auto &version : result.kept)
         lines << tr("kept: %1, as %2").arg(version.first, ErrorText::of(version.second));
     if (!result.changed)
@@ -152,4 +159,40 @@ QString TargetCommand::planText(const ActionResult &result) const
     for (QString &entry : lines)
         entry = escapedField(entry);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString TargetCommand::stepText(const ActionResult::Step &step)
+{
+    using Step = ActionResult::Step;
+    const QStringList &names = step.names;
+    switch (step.kind) {
+    case Step::SetAside:
+        return tr("would set the plain file %1 aside as %2").arg(names.at(0), names.at(1));
+    case Step::Rename:
+    case Step::AddName:
+        return tr("would rename %1 to %2").arg(names.at(0), names.at(1));
+    case Step::CopyIn:
+        return tr("would add %1 as %2").arg(names.at(0), names.at(1));
+    case Step::PointLink:
+        if (names.at(1) == names.at(2))
+            return QString(); // a plain file set aside is linked where it stands
+        return names.at(1).isEmpty()
+            ? tr("would point the link to %1").arg(names.at(2))
+            : tr("would point the link to %1 instead of %2").arg(names.at(2), names.at(1));
+    case Step::Follow:
+        return tr("would make %1 follow its newest version").arg(names.at(0));
+    case Step::Hold:
+        return tr("would hold %1 where it is").arg(names.at(0));
+    case Step::Keep:
+        return tr("would keep %1").arg(names.at(0));
+    case Step::Unkeep:
+        return tr("would no longer keep %1").arg(names.at(0));
+    case Step::Record:
+        return tr("would record %1").arg(names.at(0));
+    case Step::Trash:
+        return names.at(0);
+    case Step::RemoveName:
+        break;
+    }
+    return QString();
 }

@@ -4,6 +4,7 @@
 #include "actionresult.h"
 #include "command.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 // A command that acts on the one target its first operand names, and tells
@@ -25,8 +26,6 @@ protected:
     virtual QStringList printed(const ActionResult &) const { return {}; }
     // The command's own fields of the JSON answer.
     virtual void addFields(QJsonObject *, const ActionResult &) const { }
-    // The command's own lines of a dry run's plan.
-    virtual QStringList planned(const ActionResult &) const { return {}; }
 
     // The switch's result once --check (where given) had its say.
     ActionResult checked(const QFileInfo &link, const ActionResult &switched) const;
@@ -37,6 +36,9 @@ private:
     void complainAbout(const ActionResult &result, bool alreadyDone);
     QJsonObject resultJson(const ActionResult &result) const;
     QString planText(const ActionResult &result) const;
+    static QJsonArray planJson(const QVector<ActionResult::Step> &plan);
+    // A step of a plan as a dry run tells it; empty where it tells nothing.
+    static QString stepText(const ActionResult::Step &step);
 };
 
 #endif // TARGETCOMMAND_H
