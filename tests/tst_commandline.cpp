@@ -229,6 +229,7 @@ keep, not a version | link |  | -e --keep app.exe nope.exe | 2 |  | nope.exe is 
 keep, the folder cannot be written | link | chattr +i | -e --keep app.exe app-2.exe | 1 |  | Could not write the folder's state | app-1.exe
 keep, a damaged state is left as it is | link | write .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | the folder's state DIR/.quillfen-state is damaged: .* at byte .*it is left as it is: mend or remove it | app-1.exe
 list, a damaged state read as none | link | write .quillfen-state | -e --list app.exe | 0 | VERSIONS | is damaged | app-1.exe
+list after a Qt option written with its value | link |  | -e -platform=offscreen --list app.exe | 0 | VERSIONS |  | app-1.exe
 keep, a link as the state is no state | link | ln app-2.exe .quillfen-state | -e --keep app.exe app-2.exe | 1 |  | DIR/.quillfen-state is not a regular file | app-1.exe
 unkeep | link | -e --keep app.exe app-2.exe | --json --unkeep app.exe app-2.exe | 0 | json:kept=false changed=true |  | app-1.exe
 prune, a damaged state trashes nothing | link | -e --keep app.exe app-2.exe; write .quillfen-state | -e --prune app.exe 0 | 1 |  | DIR/.quillfen-state is damaged: .*nothing that relies on its keep marks and records was done; --force goes ahead all the same | app-1.exe
