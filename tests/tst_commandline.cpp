@@ -267,6 +267,7 @@ apply, a refusal after a change is partly done | link | put WORK/state.json {"ta
 apply, a kept name that is no version | link | put WORK/state.json {"target":"app.exe","kept":["nope.exe"]} | --json -e --apply WORK/state.json | 2 | json:kind=not-a-version | nope.exe is not a version of app.exe | app-1.exe
 apply, following with a version would move the link on every run | link | put WORK/state.json {"target":"app.exe","version":"app-2.exe","follows":true} | --json -e --apply WORK/state.json | 2 | json:changed=false kind=usage | "follows": true cannot go with "version" | app-1.exe
 apply, no JSON | link | write WORK/state.json | --json -e --apply WORK/state.json | 2 | json:kind=usage | WORK/state.json is not a state --apply takes | app-1.exe
+apply, no file named | link |  | -e --apply | 2 |  | --apply: an argument is missing | app-1.exe
 apply, a key it does not know | link | put WORK/state.json {"target":"app.exe","verison":"app-2.exe"} | -e --apply WORK/state.json | 2 |  | "verison" is no part of a target's state | app-1.exe
 apply, a value of another kind | link | put WORK/state.json {"target":"app.exe","keep":"2"} | -e --apply WORK/state.json | 2 |  | "keep" is not a whole number, 0 or more | app-1.exe
 apply, two moves of the link | link | put WORK/state.json {"target":"app.exe","version":"app-2.exe","previous":true} | -e --apply WORK/state.json | 2 |  | only one of "version", "previous" and "source" | app-1.exe
