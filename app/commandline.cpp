@@ -117,7 +117,7 @@ int CommandLine::readOption(const QStringList &arguments, int i)
         return readValueSwitch(name, word, next);
     if (equals < 0 && readFlag(name))
         return 0;
-    const CommandSpec *found = equals < 0 ? CommandRegistry::find(name) : nullptr;
+    const CommandDeclaration *found = equals < 0 ? CommandRegistry::find(name) : nullptr;
     if (found)
         take(found, word);
     else
@@ -189,17 +189,17 @@ QStringList CommandLine::optionNames()
         names << QStringLiteral("--") + QLatin1String(name);
     for (const auto &flag : Flags)
         names << QStringLiteral("--") + QLatin1String(flag.name);
-    for (const CommandSpec *spec : CommandRegistry::specs())
-        names << QStringLiteral("--") + QLatin1String(spec->name);
+    for (const CommandDeclaration *declared : CommandRegistry::declarations())
+        names << QStringLiteral("--") + QLatin1String(declared->name);
     return names;
 }
 
-void CommandLine::take(const CommandSpec *found, const QString &word)
+void CommandLine::take(const CommandDeclaration *found, const QString &word)
 {
     // Help and the version are answered whatever else is asked.
     if (answersAlone())
         return;
-    if (found->targets == CommandSpec::Answer) {
+    if (found->targets == CommandDeclaration::Answer) {
         command = found;
         return;
     }
@@ -232,15 +232,16 @@ void CommandLine::checkSwitches()
     if (answersAlone())
         return;
     const auto takes
-        = [this](CommandSpec::Switch wanted) { return command && command->takes(wanted); };
+        = [this](CommandDeclaration::Switch wanted) { return command && command->takes(wanted); };
     if (dryRun && !changes())
         note(DryRunAlone);
-    if (use && !takes(CommandSpec::Use))
+    if (use && !takes(CommandDeclaration::Use))
         note(UseAlone);
-    const bool switches = takes(CommandSpec::Check) || (takes(CommandSpec::CheckAfterUse) && use);
+    const bool switches
+        = takes(CommandDeclaration::Check) || (takes(CommandDeclaration::CheckAfterUse) && use);
     if ((checkGiven || !checkTimeoutText.isEmpty()) && (!switches || !checkGiven))
         note(CheckAlone);
-    if (null && (!takes(CommandSpec::Null) || json))
+    if (null && (!takes(CommandDeclaration::Null) || json))
         note(NullAlone);
 }
 
@@ -280,12 +281,12 @@ bool CommandLine::targetNeedsNoConfiguration() const
     if (!command)
         return false;
     switch (command->targets) {
-    case CommandSpec::NoTarget:
+    case CommandDeclaration::NoTarget:
         // An import names each link by its absolute path.
         return true;
-    case CommandSpec::InDocument:
+    case CommandDeclaration::InDocument:
         return false;
-    case CommandSpec::EveryTarget:
+    case CommandDeclaration::EveryTarget:
         for (const QString &operand : operands) {
             if (!isLinkPath(operand))
                 return false;
@@ -396,9 +397,9 @@ static const char HelpTail[] = QT_TRANSLATE_NOOP(
 QString CommandLine::usage()
 {
     QString text = tr("Usage: quillfen [-e] [-c FILE] [-config FILE]\n");
-    for (const CommandSpec *spec : CommandRegistry::specs()) {
-        if (spec->usage)
-            text += tr(spec->usage);
+    for (const CommandDeclaration *declared : CommandRegistry::declarations()) {
+        if (declared->usage)
+            text += tr(declared->usage);
     }
     return text + tr("       quillfen -h | --help | --version\n");
 }
@@ -412,9 +413,9 @@ QString CommandLine::help()
              "Points the link of each configured target to the version picked in a window,\n"
              "or from the command line with the commands below, which need no display.\n"
              "\n");
-    for (const CommandSpec *spec : CommandRegistry::specs()) {
-        if (spec->help)
-            text += tr(spec->help);
+    for (const CommandDeclaration *declared : CommandRegistry::declarations()) {
+        if (declared->help)
+            text += tr(declared->help);
     }
     return text + tr(HelpTail);
 }

@@ -1,7 +1,7 @@
 #ifndef COMMANDLINE_H
 #define COMMANDLINE_H
 
-#include "commandspec.h"
+#include "commanddeclaration.h"
 #include "configstore.h"
 #include "switchcheck.h"
 
@@ -50,7 +50,7 @@ public:
     static QStringList optionNames();
 
     // The command given; none opens the window.
-    const CommandSpec *command = nullptr;
+    const CommandDeclaration *command = nullptr;
     QStringList operands;
     Problem problem = NoProblem;
     QString offending; // the option or command the problem is about
@@ -75,7 +75,7 @@ public:
 
     bool opensWindow() const { return command == nullptr; }
     // Help or the version, answered whatever else is asked.
-    bool answersAlone() const { return command && command->targets == CommandSpec::Answer; }
+    bool answersAlone() const { return command && command->targets == CommandDeclaration::Answer; }
     // A command that changes something on disk.
     bool changes() const { return command && command->changes; }
     // The options the rest of the program looks up ("-e", "-c FILE",
@@ -97,7 +97,7 @@ private:
     int readSingleDash(const QString &word, const QString *next);
     int readValueSwitch(const QString &name, const QString &word, const QString *next);
     bool readFlag(const QString &name);
-    void take(const CommandSpec *found, const QString &word);
+    void take(const CommandDeclaration *found, const QString &word);
     // The first problem found is the one told, with the word it is about.
     void note(Problem found);
     void note(Problem found, const QString &word);

@@ -23,32 +23,32 @@
 
 #include <memory>
 
-// The commands of the command line, each by the Spec it declares: what the
+// The commands of the command line, each by the Declared it declares: what the
 // reader of the words looks names up in, and what the runner makes.
 template<typename... Commands>
 struct CommandList
 {
-    static const QVector<const CommandSpec *> &specs()
+    static const QVector<const CommandDeclaration *> &declarations()
     {
-        static const QVector<const CommandSpec *> all {&Commands::Spec...};
+        static const QVector<const CommandDeclaration *> all {&Commands::Declared...};
         return all;
     }
 
-    static const CommandSpec *find(const QString &name)
+    static const CommandDeclaration *find(const QString &name)
     {
-        for (const CommandSpec *spec : specs()) {
-            if (name == QLatin1String(spec->name))
-                return spec;
+        for (const CommandDeclaration *declared : declarations()) {
+            if (name == QLatin1String(declared->name))
+                return declared;
         }
         return nullptr;
     }
 
-    // The command spec declares, working with the rest.
+    // The command of that declaration, working with the rest.
     template<typename... Arguments>
-    static std::unique_ptr<Command> create(const CommandSpec *spec, Arguments &...rest)
+    static std::unique_ptr<Command> create(const CommandDeclaration *declared, Arguments &...rest)
     {
         std::unique_ptr<Command> made;
-        ((spec == &Commands::Spec ? made.reset(new Commands(rest...)) : void()), ...);
+        ((declared == &Commands::Declared ? made.reset(new Commands(rest...)) : void()), ...);
         return made;
     }
 };

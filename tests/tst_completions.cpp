@@ -57,9 +57,9 @@ void TestCompletions::nameWhatTheCommandLineReads()
     options.sort();
     QCOMPARE(list(offered), options);
     QStringList withOperands;
-    for (const CommandSpec *spec : CommandRegistry::specs()) {
-        if (spec->targets != CommandSpec::Answer)
-            withOperands << QStringLiteral("--") + QLatin1String(spec->name);
+    for (const CommandDeclaration *declared : CommandRegistry::declarations()) {
+        if (declared->targets != CommandDeclaration::Answer)
+            withOperands << QStringLiteral("--") + QLatin1String(declared->name);
     }
     withOperands.sort();
     QCOMPARE(list(commands), withOperands);

@@ -10,13 +10,13 @@ class AddCommand : public TargetCommand
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "add",
         2,
         2,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::Use | CommandSpec::CheckAfterUse,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::Use | CommandDeclaration::CheckAfterUse,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --add TARGET FILE [--use] [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(

@@ -11,13 +11,13 @@ class ApplyCommand : public TargetCommand
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "apply",
         1,
         1,
         true,
-        CommandSpec::InDocument,
-        CommandSpec::Check,
+        CommandDeclaration::InDocument,
+        CommandDeclaration::Check,
         QT_TRANSLATE_NOOP(
             "CommandLine",
             "       quillfen --apply FILE [--check COMMAND] [--force] [--dry-run] [--json]\n"),

@@ -1,7 +1,7 @@
 #ifndef COMMAND_H
 #define COMMAND_H
 
-#include "commandspec.h"
+#include "commanddeclaration.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,7 +14,7 @@ class QFileInfo;
 class VersionListing;
 
 // One command of the command line. Each declares itself in a constant
-// CommandSpec named Spec; the words were checked against it before it runs.
+// CommandDeclaration named Declared; the words were checked against it before it runs.
 // The base resolves the targets the operands name, by the same rules for
 // every command, and says why where it cannot.
 class Command

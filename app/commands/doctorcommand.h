@@ -13,13 +13,13 @@ class DoctorCommand : public Command
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "doctor",
         0,
         -1,
         false,
-        CommandSpec::EveryTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::EveryTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --doctor [TARGET...] [--json]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",

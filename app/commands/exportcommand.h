@@ -12,13 +12,13 @@ class VersionActions;
 class ExportCommand : public Command
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "export",
         0,
         -1,
         false,
-        CommandSpec::EveryTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::EveryTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --export [TARGET...]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",
@@ -35,13 +35,13 @@ class ImportCommand : public Command
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "import",
         1,
         1,
         true,
-        CommandSpec::NoTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::NoTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --import FILE [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",

@@ -8,13 +8,13 @@
 class FollowCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "follow",
         1,
         1,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::Check,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::Check,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --follow TARGET | --hold TARGET [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(
@@ -35,13 +35,13 @@ protected:
 class HoldCommand : public FollowCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "hold",
         1,
         1,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         nullptr,
         QT_TRANSLATE_NOOP("CommandLine",
                           "  --hold TARGET        end following: the link stays where it is\n")};

@@ -7,8 +7,9 @@
 class HelpCommand : public Command
 {
 public:
-    static constexpr CommandSpec Spec {
-        "help", 0, -1, false, CommandSpec::Answer, CommandSpec::NoSwitch, nullptr, nullptr};
+    static constexpr CommandDeclaration Declared {
+        "help",  0,      -1, false, CommandDeclaration::Answer, CommandDeclaration::NoSwitch,
+        nullptr, nullptr};
     using Command::Command;
 
     int run() override;
@@ -18,8 +19,9 @@ public:
 class VersionCommand : public Command
 {
 public:
-    static constexpr CommandSpec Spec {
-        "version", 0, -1, false, CommandSpec::Answer, CommandSpec::NoSwitch, nullptr, nullptr};
+    static constexpr CommandDeclaration Declared {
+        "version", 0,      -1, false, CommandDeclaration::Answer, CommandDeclaration::NoSwitch,
+        nullptr,   nullptr};
     using Command::Command;
 
     int run() override;

@@ -9,13 +9,13 @@ class HistoryCommand : public Command
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "history",
         0,
         1,
         false,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --history [TARGET] [--json]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",

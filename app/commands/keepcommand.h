@@ -9,13 +9,13 @@ class KeepCommand : public TargetCommand
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "keep",
         2,
         2,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --keep TARGET VERSION | --unkeep TARGET VERSION "
                           "[--dry-run] [--json]\n"),
@@ -35,13 +35,13 @@ protected:
 class UnkeepCommand : public KeepCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "unkeep",
         2,
         2,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         nullptr,
         QT_TRANSLATE_NOOP("CommandLine",
                           "  --unkeep TARGET VERSION\n"

@@ -12,13 +12,13 @@ class ListCommand : public Command
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "list",
         0,
         1,
         false,
-        CommandSpec::FirstTarget,
-        CommandSpec::Null,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::Null,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --list [TARGET] [--json]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",

@@ -11,13 +11,13 @@ class RecordCommand : public TargetCommand
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "record",
         1,
         -1,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --record TARGET [VERSION...] [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(
@@ -44,13 +44,13 @@ protected:
 class VerifyCommand : public Command
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "verify",
         0,
         -1,
         false,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --verify [TARGET [VERSION...]] [--json]\n"),
         QT_TRANSLATE_NOOP(

@@ -7,13 +7,13 @@
 class RenameCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "rename",
         3,
         3,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP(
             "CommandLine",
             "       quillfen --rename TARGET VERSION NEWNAME [--force] [--dry-run] [--json]\n"),

@@ -7,13 +7,13 @@
 class RunCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "run",
         2,
         -1,
         false,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --run TARGET VERSION [-- ARG...]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",

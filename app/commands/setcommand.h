@@ -7,13 +7,13 @@
 class SetCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "set",
         2,
         2,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::Check,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::Check,
         QT_TRANSLATE_NOOP(
             "CommandLine",
             "       quillfen --set TARGET VERSION [--check COMMAND] [--dry-run] [--json]\n"),
@@ -31,13 +31,13 @@ protected:
 class PreviousCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "previous",
         1,
         1,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::Check,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::Check,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --previous TARGET [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(

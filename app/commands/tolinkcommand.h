@@ -8,13 +8,13 @@
 class ToLinkCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "to-link",
         1,
         1,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --to-link TARGET [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",

@@ -8,13 +8,13 @@
 class TrashCommand : public TargetCommand
 {
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "trash",
         2,
         2,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --trash TARGET VERSION [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(
@@ -35,13 +35,13 @@ class PruneCommand : public TrashCommand
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "prune",
         2,
         2,
         true,
-        CommandSpec::FirstTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::FirstTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine",
                           "       quillfen --prune TARGET KEEP [--dry-run] [--json]\n"),
         QT_TRANSLATE_NOOP(

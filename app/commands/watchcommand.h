@@ -12,13 +12,13 @@ class WatchCommand : public Command
     Q_DECLARE_TR_FUNCTIONS(CommandRunner)
 
 public:
-    static constexpr CommandSpec Spec {
+    static constexpr CommandDeclaration Declared {
         "watch",
         0,
         -1,
         false,
-        CommandSpec::EveryTarget,
-        CommandSpec::NoSwitch,
+        CommandDeclaration::EveryTarget,
+        CommandDeclaration::NoSwitch,
         QT_TRANSLATE_NOOP("CommandLine", "       quillfen --watch [TARGET...] [--json]\n"),
         QT_TRANSLATE_NOOP(
             "CommandLine",

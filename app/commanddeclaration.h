@@ -1,12 +1,12 @@
-#ifndef COMMANDSPEC_H
-#define COMMANDSPEC_H
+#ifndef COMMANDDECLARATION_H
+#define COMMANDDECLARATION_H
 
 #include <QtGlobal>
 
 // What one command of the command line is, as the reader of the words and
 // the runner both need it: declared once, beside the command's code, and
 // listed once in commandregistry.h.
-struct CommandSpec
+struct CommandDeclaration
 {
     // The switches a command takes besides --json and --force, which every
     // command takes. --dry-run goes with every command that changes the disk.
@@ -41,4 +41,4 @@ struct CommandSpec
     bool takes(Switch wanted) const { return (switches & wanted) != 0; }
 };
 
-#endif // COMMANDSPEC_H
+#endif // COMMANDDECLARATION_H
